@@ -5,8 +5,20 @@
 # under Wine with its packages (scripts/windows.sh). Every suite runs even
 # when an earlier one failed to build; a summary closes the output. Exits
 # non-zero on any failure.
+#
+# ./test.sh --quick makes one build and runs the Linux suite once: a check
+# while developing, not what CI runs.
 set -euo pipefail
 cd "$(dirname "$0")"
+quick=false
+case "${1:-}" in
+--quick) quick=true ;;
+"") ;;
+*)
+    echo "usage: $0 [--quick]" >&2
+    exit 2
+    ;;
+esac
 source scripts/ensure-packages.sh
 
 ensure_packages qtbase5-dev qtbase5-dev-tools libkf5archive-dev cmake g++ make ninja-build \
@@ -38,6 +50,13 @@ run_suite() { # build-dir, extra cmake arguments...
         record "$dir" "TESTS FAILED"
     fi
 }
+
+if $quick; then
+    run_suite build-test -DIPPAN_BUILD_BENCH=ON
+    echo "=== summary (quick: the Linux suite only)"
+    printf '%s\n' "${summary[@]}"
+    exit $status
+fi
 
 run_suite build-test -DIPPAN_BUILD_BENCH=ON # benchmarks are built, not run
 run_suite build-asan -DIPPAN_SANITIZE=ON -DIPPAN_E2E=OFF

@@ -75,20 +75,6 @@ QString completedText(const ConversionOutcome &outcome)
     return parts.join(translated("。"));
 }
 
-// The file, as the user finds it.
-QString shownPath(const Problem &problem)
-{
-    return QDir::toNativeSeparators(QFileInfo(problem.file).absoluteFilePath());
-}
-
-// What is wrong with a file that could not be opened, read or replaced.
-QString fileReason(const Problem &problem)
-{
-    if (problem.kind == Problem::NotRegular)
-        return translated("通常のファイルではありません");
-    return problem.systemReason;
-}
-
 // What makes a file too large to be a list.
 QString sizeReason(const Problem &problem)
 {
@@ -204,6 +190,9 @@ QString whatWentWrong(const Problem &problem)
         return translated("%1 がなく、その一覧のブック（.xlsx）もデータフォルダにありません")
             .arg(path);
     case Problem::NothingProduced:
+        if (!problem.files.isEmpty())
+            return translated("薬価基準のブック（%1）から薬剤を読み取れません")
+                .arg(listed(problem.files));
         return translated("%1 から薬剤を読み取れません").arg(path);
     case Problem::NoGenericNames:
         return translated("%1 から先発品の一般名が1つも見つかりません。一般名処方マスタの本体の"
@@ -221,6 +210,20 @@ QString whatWentWrong(const Problem &problem)
     return path;
 }
 } // namespace
+
+QString shownPath(const Problem &problem)
+{
+    return QDir::toNativeSeparators(QFileInfo(problem.file).absoluteFilePath());
+}
+
+QString fileReason(const Problem &problem)
+{
+    if (problem.kind == Problem::NotRegular)
+        return translated("通常のファイルではありません");
+    if (problem.kind == Problem::InUse)
+        return translated("他のプログラムが開いています");
+    return problem.systemReason;
+}
 
 QString problemText(const Problem &problem)
 {

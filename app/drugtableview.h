@@ -18,9 +18,14 @@ constexpr int columnCount = 2;
 constexpr int columnWidth = 250;
 constexpr int startupRowHeight = 25;
 constexpr int conversionRowHeight = 24;
-// A brand cell's 経過措置 date (a QDate), where it has one. (Qt::UserRole + 1
-// is the find's.)
-constexpr int transitionalRole = Qt::UserRole + 2;
+// What the table's items hold besides their text.
+enum ItemRole {
+    // A cell's text folded for the find (see foldForFind), made when first
+    // needed.
+    foldedRole = Qt::UserRole + 1,
+    // A brand cell's 経過措置 date (a QDate), where it has one.
+    transitionalRole,
+};
 
 // A new model of minimumRows x columnCount empty cells with both header items.
 QStandardItemModel *createModel(QObject *parent);

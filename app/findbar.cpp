@@ -1,5 +1,6 @@
 #include "app/findbar.h"
 
+#include "app/drugtableview.h"
 #include "app/translation.h"
 #include "data/findfolding.h"
 
@@ -16,7 +17,6 @@
 
 namespace
 {
-constexpr int foldedRole = Qt::UserRole + 1;
 constexpr int fieldWidth = 190;
 constexpr int fieldTextMargins = 16;
 constexpr int placeMargin = 12;
@@ -25,13 +25,13 @@ constexpr int statusBarSpacing = 5;
 
 QString foldedText(QStandardItemModel *model, QStandardItem *item)
 {
-    const QVariant kept = item->data(foldedRole);
+    const QVariant kept = item->data(DrugTableView::foldedRole);
     if (kept.isValid())
         return kept.toString();
     const QString folded = foldForFind(item->text());
     // Not shown anywhere: no view needs to hear of it.
     const QSignalBlocker quiet(model);
-    item->setData(folded, foldedRole);
+    item->setData(folded, DrugTableView::foldedRole);
     return folded;
 }
 
@@ -51,7 +51,7 @@ void dropStaleFolds(QStandardItemModel *model, const QModelIndex &topLeft,
     for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
         for (int column = topLeft.column(); column <= bottomRight.column(); ++column)
             if (QStandardItem *item = model->item(row, column))
-                item->setData(QVariant(), foldedRole);
+                item->setData(QVariant(), DrugTableView::foldedRole);
 }
 
 bool isTyping(const QKeyEvent *key)

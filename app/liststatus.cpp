@@ -1,18 +1,11 @@
 #include "app/liststatus.h"
 
+#include "app/conversionstatus.h"
 #include "app/translation.h"
 #include "data/japanesedates.h"
 
 namespace
 {
-struct Era {
-    const char *name;
-    QDate first;
-};
-
-// The eras the lists' dates fall in, the latest first.
-const Era eras[] = {{"令和", QDate(2019, 5, 1)}, {"平成", QDate(1989, 1, 8)}};
-
 QString conversionDay(const QDateTime &converted)
 {
     const QDate day = converted.toLocalTime().date();
@@ -22,17 +15,14 @@ QString conversionDay(const QDateTime &converted)
 
 QString eraDate(const QDate &date)
 {
-    for (const Era &era : eras) {
-        if (date < era.first)
-            continue;
-        const int year = date.year() - era.first.year() + 1;
-        const QString yearText = year == 1 ? translated("元") : QString::number(year);
-        return translated("%1%2年%3月%4日")
-            .arg(translated(era.name), yearText)
-            .arg(date.month())
-            .arg(date.day());
-    }
-    return translated("%1年%2月%3日").arg(date.year()).arg(date.month()).arg(date.day());
+    const std::optional<EraYear> era = eraYearOf(date);
+    if (!era)
+        return translated("%1年%2月%3日").arg(date.year()).arg(date.month()).arg(date.day());
+    const QString yearText = era->year == 1 ? translated("元") : QString::number(era->year);
+    return translated("%1%2年%3月%4日")
+        .arg(translated(era->era->name), yearText)
+        .arg(date.month())
+        .arg(date.day());
 }
 
 QString listStatus(int names, const std::optional<ListRecord> &record, const QDate &today)
@@ -50,9 +40,23 @@ QString listStatus(int names, const std::optional<ListRecord> &record, const QDa
     return text;
 }
 
-QString noListStatus()
+QString noListStatus(const Problem &problem)
 {
-    return translated("一覧（ippan.csv）がありません。一覧を作るには「変換」を押してください");
+    const QString path = shownPath(problem);
+    switch (problem.kind) {
+    case Problem::Missing:
+        return translated("一覧（ippan.csv）がありません。一覧を作るには「変換」を押してください");
+    case Problem::InUse:
+        return translated("一覧 %1 は他のプログラムが開いています。閉じてからこのプログラムを"
+                          "起動し直してください")
+            .arg(path);
+    case Problem::WrongEncoding:
+        return translated("一覧 %1 の文字コードが違います（文字コード %2 で読めない文字があります）"
+                          "。「変換」を押すと作り直します")
+            .arg(path, problem.encoding);
+    default:
+        return translated("一覧 %1 を読めません（%2）").arg(path, fileReason(problem));
+    }
 }
 
 QString transitionalStatus(const QDate &until, const QDate &today)

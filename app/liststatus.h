@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/listrecord.h"
+#include "data/problem.h"
 
 #include <QDate>
 #include <QString>
@@ -15,8 +16,11 @@
 // master's date is more than six months before `today`.
 QString listStatus(int names, const std::optional<ListRecord> &record, const QDate &today);
 
-// There is no list to show.
-QString noListStatus();
+// There is no list to show, and why: none is there (「一覧（ippan.csv）が
+// ありません…」), or the one there cannot be read, named with the reason
+// (in use by another program, no permission, not a regular file, another
+// encoding).
+QString noListStatus(const Problem &problem);
 
 // What a copy put on the clipboard (「コピーしました: …」), with the
 // brand's 経過措置 where it has one.

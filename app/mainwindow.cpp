@@ -209,7 +209,8 @@ std::optional<int> MainWindow::showDisplayList(int rowHeight)
 {
     const DisplayList list = readDisplayList(dataFolder);
     if (!list.opened) {
-        listLabel->setText(noListStatus());
+        listLabel->setText(noListStatus(*list.problem));
+        listLabel->setToolTip(listLabel->text());
         return std::nullopt;
     }
     DrugTableView::fillModel(model, list.rows);

@@ -2,7 +2,8 @@
 //
 // Without arguments it does what main() does and quits as soon as the window
 // has been shown and painted, so the whole process can be timed from outside
-// (bench/run-startup.sh runs it under hyperfine).
+// (bench/run-startup.sh times it with the shell's clock, empty folder and
+// full list in turn).
 //
 // With --operations it times each table operation in-process on the display
 // list of the data folder and prints the medians.

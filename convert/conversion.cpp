@@ -68,7 +68,7 @@ private:
         const MatchedLines matched =
             matchBrandsToGenerics(*lines.productLines, *lines.genericRecords, exceptionCodes);
         if (matched.lines.isEmpty())
-            return Problem(Problem::NothingProduced).about(productPath);
+            return nothingProduced();
         if (matched.flaggedBrands > 0 && matched.flaggedWithoutName == matched.flaggedBrands)
             return Problem(Problem::NoGenericNames).about(masterPath);
         if (auto problem = displayList.commit(matched.lines, recordOf(matched)))
@@ -77,6 +77,15 @@ private:
         outcome.linesWritten = matched.lines.size();
         outcome.brandsWithoutName = matched.flaggedWithoutName;
         return std::nullopt;
+    }
+
+    // The product list gave no line: named as it came, the CSV file or the
+    // price list's workbooks.
+    Problem nothingProduced() const
+    {
+        Problem problem(Problem::NothingProduced);
+        problem.files = outcome.sources.priceListWorkbooks;
+        return problem.about(folder.filePath(problem.files.value(0, DataFiles::productList)));
     }
 
     ListRecord recordOf(const MatchedLines &matched) const
@@ -139,7 +148,6 @@ private:
     std::optional<Problem> readProducts()
     {
         QStringList read;
-        productPath = folder.filePath(DataFiles::productList);
         const ListReader reader = [this](QIODevice &device, QStringList &into) {
             return readProductList(device, folder.codec(), checkMessage, into);
         };
@@ -216,7 +224,6 @@ private:
     bool productCsv = false;
     bool masterCsv = false;
     bool exceptionCsv = false;
-    QString productPath;
     QString masterPath;
 };
 } // namespace

@@ -59,14 +59,20 @@ int masterHeaderRow(const Workbook::Sheet &sheet)
     return -1;
 }
 
+// Adds a product's 区分 to `kinds` where it is one of the known ones and
+// not there yet.
+void noteKind(QStringView kind, QStringList &kinds)
+{
+    for (const QString &known : kindOrder)
+        if (kind == known && !kinds.contains(known))
+            kinds.append(known);
+}
+
 QStringList kindsOf(const Workbook::Sheet &sheet)
 {
     QStringList kinds;
-    for (int row = 1; row < sheet.rows.size(); ++row) {
-        const QString kind = sheet.rows.at(row).value(ProductField::Kind - 1);
-        if (kindOrder.contains(kind) && !kinds.contains(kind))
-            kinds.append(kind);
-    }
+    for (int row = 1; row < sheet.rows.size(); ++row)
+        noteKind(sheet.rows.at(row).value(ProductField::Kind - 1), kinds);
     return kinds;
 }
 
@@ -107,9 +113,7 @@ QStringList productKinds(const QStringList &productLines)
     for (int i = 1; i < productLines.size(); ++i) {
         QStringView kind;
         pickFields(productLines.at(i), {ProductField::Kind}, {&kind});
-        for (const QString &known : kindOrder)
-            if (kind == known && !kinds.contains(known))
-                kinds.append(known);
+        noteKind(kind, kinds);
     }
     return kinds;
 }

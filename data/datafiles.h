@@ -2,8 +2,9 @@
 
 #include <QString>
 
-// The comma-separated files in the data folder and the limits that apply
-// when they are read.
+// The files in the data folder (the lists, comma-separated, and the display
+// list's record, see ListRecord) and the limits that apply when they are
+// read.
 namespace DataFiles
 {
 inline const QString displayList = QStringLiteral("ippan.csv");

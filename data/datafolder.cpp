@@ -1,6 +1,7 @@
 #include "data/datafolder.h"
 
 #include "data/datafiles.h"
+#include "data/platformfiles.h"
 #include "data/textdecoding.h"
 
 #include <QDir>
@@ -11,16 +12,6 @@
 #include <QTextStream>
 
 #include <algorithm>
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
-#ifdef Q_OS_UNIX
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace
 {
@@ -33,87 +24,6 @@ bool encodes(QTextCodec *codec, const QString &text)
 
 // The owner file Excel keeps beside a workbook while it has it open.
 const QLatin1String excelOwnerFilePrefix("~$");
-
-#ifdef Q_OS_WIN
-// Whether another program holds the file open and shares it for less than
-// `access`: Excel holds a workbook or a list it has open so.
-bool isHeldOpen(const QString &path, DWORD access)
-{
-    const HANDLE handle =
-        CreateFileW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()),
-                    access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle != INVALID_HANDLE_VALUE) {
-        CloseHandle(handle);
-        return false;
-    }
-    const DWORD error = GetLastError();
-    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
-}
-
-// Whether the display list is held so that it cannot be replaced.
-bool cannotBeReplaced(const QString &path)
-{
-    return QFileInfo::exists(path) && isHeldOpen(path, GENERIC_WRITE | DELETE);
-}
-#else
-// A file is never held against replacing it here: the system has no
-// sharing modes.
-bool cannotBeReplaced(const QString &)
-{
-    return false;
-}
-#endif
-
-// A path that is there in some form but does not lead to a regular file.
-bool isNonRegular(const QFileInfo &info)
-{
-    return (info.exists() && !info.isFile()) || (info.isSymLink() && !info.exists());
-}
-
-#ifdef Q_OS_UNIX
-std::optional<Problem> openRegular(QFile &file)
-{
-    // Opening without blocking and asking the open descriptor what it is
-    // leaves no moment in which a pipe could take the place of the file.
-    const int fd =
-        ::open(QFile::encodeName(file.fileName()).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        const int error = errno;
-        if (error == ENOENT && !QFileInfo(file.fileName()).isSymLink())
-            return Problem::fromSystem(Problem::Missing, qt_error_string(error));
-        if (error == ENOENT || error == ELOOP || error == ENXIO)
-            return Problem(Problem::NotRegular);
-        return Problem::fromSystem(Problem::Unopenable, qt_error_string(error));
-    }
-    struct stat status;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return Problem(Problem::NotRegular);
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return Problem::fromSystem(Problem::Unopenable, file.errorString());
-    }
-    return std::nullopt;
-}
-#else
-std::optional<Problem> openRegular(QFile &file)
-{
-    const QFileInfo info(file.fileName());
-    if (isNonRegular(info))
-        return Problem(Problem::NotRegular);
-    if (!file.open(QIODevice::ReadOnly)) {
-        const Problem::Kind kind = !info.exists() ? Problem::Missing
-                                   : isHeldOpen(file.fileName(), GENERIC_READ)
-                                       ? Problem::InUse
-                                       : Problem::Unopenable;
-        return Problem::fromSystem(kind, file.errorString());
-    }
-    return std::nullopt;
-}
-#endif
 } // namespace
 
 DataFolder::DataFolder(const QString &path, QTextCodec *codec)
@@ -131,11 +41,7 @@ QString DataFolder::standardPath(const QString &override)
 {
     if (!override.isEmpty())
         return QDir::fromNativeSeparators(override);
-#ifdef Q_OS_WIN
-    return QStringLiteral("c:/ravo/");
-#else
-    return QDir::homePath() + QStringLiteral("/ravo/");
-#endif
+    return PlatformFiles::defaultDataFolder();
 }
 
 QString DataFolder::filePath(const QString &fileName) const
@@ -153,7 +59,7 @@ std::optional<Problem> DataFolder::open(const QString &fileName, QFile &file) co
 {
     const QString path = filePath(fileName);
     file.setFileName(path);
-    if (std::optional<Problem> problem = openRegular(file))
+    if (std::optional<Problem> problem = PlatformFiles::openRegular(file))
         return problem->about(path);
     return std::nullopt;
 }
@@ -175,9 +81,9 @@ DisplayListReplacement::~DisplayListReplacement() = default;
 std::optional<Problem> DisplayListReplacement::begin()
 {
     const QString path = folder.filePath(DataFiles::displayList);
-    if (isNonRegular(QFileInfo(path)))
+    if (PlatformFiles::isNonRegular(QFileInfo(path)))
         return Problem(Problem::NotRegular).about(path);
-    if (cannotBeReplaced(path))
+    if (PlatformFiles::isHeldAgainstReplacing(path))
         return Problem(Problem::InUse).about(path);
     file = std::make_unique<QSaveFile>(path);
     if (!file->open(QIODevice::WriteOnly))
@@ -221,7 +127,9 @@ std::optional<Problem> DisplayListReplacement::commit(const QStringList &lines, 
                              recordFile.write(listRecordText(record, bytes)) >= 0;
     const QString path = file->fileName();
     if (file->write(bytes) != bytes.size() || !file->commit())
-        return Problem::fromSystem(cannotBeReplaced(path) ? Problem::InUse : Problem::Unwritable,
+        return Problem::fromSystem(PlatformFiles::isHeldAgainstReplacing(path)
+                                       ? Problem::InUse
+                                       : Problem::Unwritable,
                                    file->errorString())
             .about(path);
     if (recordReady)

@@ -1,22 +1,26 @@
 #include "data/displaylist.h"
 
+#include "data/boundedread.h"
 #include "data/datafiles.h"
 #include "data/datafolder.h"
 #include "data/lines.h"
+#include "data/textdecoding.h"
 
 #include <QFile>
 #include <QTextStream>
 
 namespace
 {
-// At most `maxBytes` of the folder's file, and whether it was there.
-std::optional<QByteArray> readBounded(const DataFolder &folder, const QString &name,
-                                      qint64 maxBytes)
+// At most `maxBytes` of the folder's file; `cut` tells whether it held more.
+std::optional<Problem> readFile(const DataFolder &folder, const QString &name, qint64 maxBytes,
+                                QByteArray &bytes, bool &cut)
 {
     QFile file;
-    if (folder.open(name, file))
-        return std::nullopt;
-    return file.read(maxBytes);
+    if (std::optional<Problem> problem = folder.open(name, file))
+        return problem;
+    if (std::optional<Problem> problem = readAtMost(file, maxBytes, bytes, cut))
+        return problem->about(folder.filePath(name));
+    return std::nullopt;
 }
 
 // Reads one line of at most maxCellChars characters; the rest of a longer
@@ -33,31 +37,54 @@ bool readBoundedLine(QTextStream &in, QString &line)
     }
     return true;
 }
+
+QVector<DisplayRow> rowsOf(QString &text)
+{
+    QVector<DisplayRow> rows;
+    QTextStream in(&text, QIODevice::ReadOnly);
+    QString line;
+    while (rows.size() < DataFiles::displayListMaxLines && readBoundedLine(in, line)) {
+        QStringView brand, generic;
+        pickFields(line, {1, 2}, {&brand, &generic});
+        DisplayRow row;
+        row.brand = brand.toString();
+        row.generic = generic.toString();
+        rows.append(row);
+    }
+    return rows;
+}
+
+// The record's entries for its lines, put on the rows they are about.
+void applyRecord(const ListRecord &record, QVector<DisplayRow> &rows)
+{
+    for (auto it = record.transitionalUntil.constBegin(); it != record.transitionalUntil.constEnd();
+         ++it)
+        if (it.key() <= rows.size())
+            rows[it.key() - 1].transitionalUntil = it.value();
+}
 } // namespace
 
 DisplayList readDisplayList(const DataFolder &folder)
 {
     DisplayList list;
-    const std::optional<QByteArray> bytes =
-        readBounded(folder, DataFiles::displayList, DataFiles::displayListMaxBytes);
-    if (!bytes)
+    QByteArray bytes;
+    bool cut = false;
+    if ((list.problem =
+             readFile(folder, DataFiles::displayList, DataFiles::displayListMaxBytes, bytes, cut)))
         return list;
-    list.opened = true;
-    QTextStream in(*bytes);
-    in.setCodec(folder.codec());
-    QString line;
-    while (list.rows.size() < DataFiles::displayListMaxLines && readBoundedLine(in, line)) {
-        QStringView brand, generic;
-        pickFields(line, {1, 2}, {&brand, &generic});
-        list.rows.append({brand.toString(), generic.toString(), QDate()});
+    DecodedText decoded = decodeText(bytes, folder.codec(), cut);
+    // Names read in the wrong encoding would show garbled: wrong names.
+    if (decoded.problem) {
+        list.problem = decoded.problem->about(folder.filePath(DataFiles::displayList));
+        return list;
     }
-    if (const std::optional<QByteArray> record =
-            readBounded(folder, DataFiles::listRecord, DataFiles::listRecordMaxBytes))
-        list.record = parseListRecord(*record, *bytes);
+    list.opened = true;
+    list.rows = rowsOf(decoded.text);
+    QByteArray record;
+    bool recordCut = false;
+    if (!readFile(folder, DataFiles::listRecord, DataFiles::listRecordMaxBytes, record, recordCut))
+        list.record = parseListRecord(record, bytes);
     if (list.record)
-        for (auto it = list.record->transitionalUntil.constBegin();
-             it != list.record->transitionalUntil.constEnd(); ++it)
-            if (it.key() <= list.rows.size())
-                list.rows[it.key() - 1].transitionalUntil = it.value();
+        applyRecord(*list.record, list.rows);
     return list;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/listrecord.h"
+#include "data/problem.h"
 
 #include <QDate>
 #include <QString>
@@ -21,6 +22,9 @@ struct DisplayRow {
 
 struct DisplayList {
     bool opened = false;
+    // Why there is no list to show: Missing where there is none; for a
+    // list that is there, why it cannot be read.
+    std::optional<Problem> problem;
     QVector<DisplayRow> rows; // in file order, one per line read
     // The record of the run that made the list; none for a list made by
     // hand, by an older version, or whose record is damaged.
@@ -29,9 +33,9 @@ struct DisplayList {
 
 // Reads at most 10000 lines of the folder's display list, in the folder's
 // encoding (a byte-order mark selects UTF-8 or UTF-16), and only when it is
-// a regular file: `opened` is false for anything else, as for a missing
-// file. Fields after the second are ignored; every line counts, empty ones
-// too. A line is cut at maxCellChars characters and no more than
-// displayListMaxBytes are read, so no file can hold up the start. The
-// record beside it is read too.
+// a regular file that can be read and is text in that encoding: otherwise
+// `opened` is false and `problem` says why. Fields after the second are
+// ignored; every line counts, empty ones too. A line is cut at maxCellChars
+// characters and no more than displayListMaxBytes are read, so no file can
+// hold up the start. The record beside it is read too.
 DisplayList readDisplayList(const DataFolder &folder);

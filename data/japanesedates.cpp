@@ -2,13 +2,9 @@
 
 namespace
 {
-struct Era {
-    QStringView name;
-    QChar letter;
-    int yearBeforeFirst; // the Gregorian year before the era's first year
-};
-
-const Era eras[] = {{u"令和", QLatin1Char('R'), 2018}, {u"平成", QLatin1Char('H'), 1988}};
+// The latest first.
+const Era eras[] = {{"令和", QLatin1Char('R'), QDate(2019, 5, 1)},
+                    {"平成", QLatin1Char('H'), QDate(1989, 1, 8)}};
 
 // The number at `pos` (ASCII or full-width digits), moving `pos` past it;
 // -1 where there is none.
@@ -35,12 +31,21 @@ bool skipSeparator(QStringView text, qsizetype &pos, QStringView kanji)
 }
 } // namespace
 
+std::optional<EraYear> eraYearOf(const QDate &date)
+{
+    for (const Era &era : eras)
+        if (date.isValid() && date >= era.first)
+            return EraYear{&era, date.year() - era.first.year() + 1};
+    return std::nullopt;
+}
+
 QDate parseJapaneseDate(QStringView text)
 {
     text = text.trimmed();
     for (const Era &era : eras) {
         qsizetype pos = 0;
-        if (!skip(text, pos, era.name) && !skip(text, pos, QStringView(&era.letter, 1)))
+        const QString name = QString::fromUtf8(era.name);
+        if (!skip(text, pos, name) && !skip(text, pos, QStringView(&era.letter, 1)))
             continue;
         const int year = skip(text, pos, u"元") ? 1 : numberAt(text, pos);
         if (year < 1 || !skipSeparator(text, pos, u"年"))
@@ -49,7 +54,8 @@ QDate parseJapaneseDate(QStringView text)
         if (!skipSeparator(text, pos, u"月"))
             return QDate();
         const int day = numberAt(text, pos);
-        return QDate(era.yearBeforeFirst + year, month, day); // invalid where out of range
+        // Invalid where out of range.
+        return QDate(era.first.year() - 1 + year, month, day);
     }
     return QDate();
 }

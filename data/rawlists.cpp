@@ -1,55 +1,18 @@
 #include "data/rawlists.h"
 
+#include "data/boundedread.h"
 #include "data/csvrecords.h"
 #include "data/datafiles.h"
 #include "data/textdecoding.h"
-
-#include <QFileDevice>
 
 namespace
 {
 constexpr int fewestHeaderCommas = 10;
 constexpr int fewestGenericRecordCells = 7;
-// A list is read in pieces of at most this, and at least the smaller one,
-// so that a small list costs a small buffer.
-constexpr qint64 readChunkBytes = 1024 * 1024;
-constexpr qint64 smallestChunkBytes = 4096;
-
-// A read that the system failed ends the run: a short list is no list.
-std::optional<Problem> readFailure(const QIODevice &device)
-{
-    const auto *file = qobject_cast<const QFileDevice *>(&device);
-    if (!file || file->error() == QFileDevice::NoError)
-        return std::nullopt;
-    return Problem::fromSystem(Problem::ReadFailed, file->errorString());
-}
 
 Problem tooManyBytes()
 {
     return Problem::over(Problem::TooManyBytes, DataFiles::rawListMaxBytes);
-}
-
-// At most rawListMaxBytes + 1 bytes of `device`; `cut` tells whether there
-// was more.
-std::optional<Problem> readBounded(QIODevice &device, QByteArray &bytes, bool &cut)
-{
-    for (;;) {
-        const qint64 at = bytes.size();
-        const qint64 want = qBound(smallestChunkBytes, device.bytesAvailable() + 1, readChunkBytes);
-        bytes.resize(int(at + want));
-        const qint64 got = device.read(bytes.data() + at, want);
-        if (got < 0) {
-            if (std::optional<Problem> failure = readFailure(device))
-                return failure;
-            return Problem::fromSystem(Problem::ReadFailed, device.errorString());
-        }
-        bytes.resize(int(at + got));
-        if (got == 0 || bytes.size() > DataFiles::rawListMaxBytes)
-            break;
-    }
-    cut = bytes.size() > DataFiles::rawListMaxBytes;
-    bytes.truncate(int(DataFiles::rawListMaxBytes));
-    return readFailure(device);
 }
 
 struct ListText {
@@ -61,7 +24,8 @@ struct ListText {
 std::optional<Problem> readText(QIODevice &device, QTextCodec *codec, ListText &read)
 {
     QByteArray bytes;
-    if (std::optional<Problem> failure = readBounded(device, bytes, read.cut))
+    if (std::optional<Problem> failure =
+            readAtMost(device, DataFiles::rawListMaxBytes, bytes, read.cut))
         return failure;
     DecodedText decoded = decodeText(bytes, codec, read.cut);
     bytes.clear(); // a list's bytes, text and records are not held all at once

@@ -1,16 +1,16 @@
 #include "data/textdecoding.h"
 
-#include <QTextCodec>
+#include "data/platformfiles.h"
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
+#include <QTextCodec>
 
 namespace
 {
 constexpr int utf8Mib = 106;
 constexpr int shiftJisMib = 17;
 constexpr int windows31JMib = 2024; // Shift_JIS as Windows extends it, CP932
+constexpr unsigned shiftJisCodePage = 932;
+constexpr unsigned utf8CodePage = 65001;
 // The most bytes a character cut at the end of cut bytes can leave.
 constexpr int longestCharacterBytes = 4;
 // Text is encoded again in pieces, so the check costs no second copy.
@@ -75,18 +75,16 @@ DecodedText decodeText(const QByteArray &bytes, QTextCodec *codec, bool endsCut)
 QString encodingName(QTextCodec *codec)
 {
     int mib = codec->mibEnum();
-#ifdef Q_OS_WIN
     // The system's codec on Windows is the ANSI code page, named "System".
-    if (codec == QTextCodec::codecForLocale() && mib == 0) {
-        const UINT page = GetACP();
-        if (page == 932)
+    const std::optional<unsigned> page = PlatformFiles::ansiCodePage();
+    if (page && codec == QTextCodec::codecForLocale() && mib == 0) {
+        if (*page == shiftJisCodePage)
             mib = windows31JMib;
-        else if (page == CP_UTF8)
+        else if (*page == utf8CodePage)
             mib = utf8Mib;
         else
-            return QStringLiteral("CP%1").arg(page);
+            return QStringLiteral("CP%1").arg(*page);
     }
-#endif
     if (mib == utf8Mib)
         return QStringLiteral("UTF-8");
     if (mib == shiftJisMib || mib == windows31JMib)

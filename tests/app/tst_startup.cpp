@@ -3,7 +3,9 @@
 #include "support/mainwindowprobe.h"
 #include "support/testdatafolder.h"
 
+#include <QDir>
 #include <QHeaderView>
+#include <QLabel>
 #include <QTableView>
 #include <QTimer>
 #include <QtTest>
@@ -133,6 +135,54 @@ private slots:
         QCOMPARE(state.rowLimit(), 0);
         QCOMPARE(state.nextRow(), 0);
         QCOMPARE(QApplication::topLevelWidgets(), QWidgetList{&window});
+    }
+
+    // A list that is there but cannot be read is said to be unreadable,
+    // named with the reason, and never called missing; the table stays
+    // blank.
+    void unreadableListIsNotCalledMissing_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a folder") << "folder"
+                                  << "通常のファイルではありません";
+        QTest::newRow("no permission") << "unreadable"
+                                       << "を読めません";
+        QTest::newRow("held open by another program") << "held"
+                                                      << "他のプログラムが開いています";
+        QTest::newRow("another encoding") << "garbage"
+                                          << "文字コード UTF-8 で読めない文字";
+    }
+
+    void unreadableListIsNotCalledMissing()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, reason);
+        TestDataFolder folder;
+        const QString path = folder.path(DataFiles::displayList);
+        std::optional<FileHolder> holder;
+        if (how == "folder")
+            folder.put(DataFiles::displayList, FileShape::Directory);
+        else
+            folder.write(DataFiles::displayList, how == "garbage" ? "A\x80,b\n" : "A,a\n");
+        if (how == "unreadable") {
+            if (const std::optional<QString> why = makeUnreadable(path))
+                QSKIP(qPrintable(*why));
+        } else if (how == "held") {
+            if (!onWindows())
+                QSKIP("only Windows lets a program hold a file open without sharing it");
+            holder.emplace(path);
+            QVERIFY2(holder->failure().isEmpty(), qPrintable(holder->failure()));
+        }
+
+        MainWindow window(folder.dataFolder());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QString status = window.findChild<QLabel *>("listStatus")->text();
+        QVERIFY2(status.contains(QDir::toNativeSeparators(path)), qPrintable(status));
+        QVERIFY2(status.contains(reason), qPrintable(status));
+        QVERIFY2(!status.contains("ありません。"), qPrintable(status));
+        QVERIFY(!window.findChild<QTableView *>("tableView")->model());
     }
 
     // A display list that would hold up the start: the window shows at

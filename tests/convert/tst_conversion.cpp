@@ -527,9 +527,8 @@ private slots:
         owner.replace(0, 12, "\x0bpharmacist ");
         folder.write("~$tp20250814-01_01.xlsx", owner);
         folder.write("~$ippanmeishohoumaster_250814.xlsx", owner);
-#ifdef Q_OS_UNIX
-        folder.write(".tp20250814-01_02.xlsx", owner);
-#endif
+        if (!onWindows()) // a leading dot hides a file on Unix only
+            folder.write(".tp20250814-01_02.xlsx", owner);
         const Run run(folder);
         QVERIFY(run.outcome.completed());
         QCOMPARE(folder.read(DataFiles::displayList), fixtureFile("ippan-20250814.csv"));
@@ -721,9 +720,8 @@ private slots:
 
     void fileHeldOpenKeepsTheList()
     {
-#ifndef Q_OS_WIN
-        QSKIP("only Windows lets a program hold a file open without sharing it");
-#else
+        if (!onWindows())
+            QSKIP("only Windows lets a program hold a file open without sharing it");
         QFETCH(QString, file);
         TestDataFolder folder;
         if (file.endsWith(".xlsx"))
@@ -731,19 +729,17 @@ private slots:
         else
             folder.writeRealLists();
         folder.write(DataFiles::displayList, oldList);
-        QProcess holder;
-        holder.start(QCoreApplication::applicationDirPath() + "/hold_open.exe",
-                     {QDir::toNativeSeparators(folder.path(file))});
-        QVERIFY2(holder.waitForReadyRead(30000), qPrintable(holder.errorString()));
-        const Run run(folder);
-        holder.closeWriteChannel();
-        QVERIFY(holder.waitForFinished(30000));
-        QVERIFY(run.outcome.problem);
-        QCOMPARE(run.outcome.problem->kind, Problem::InUse);
-        QCOMPARE(run.outcome.problem->file, folder.path(file));
+        std::optional<Run> run;
+        {
+            const FileHolder holder(folder.path(file));
+            QVERIFY2(holder.failure().isEmpty(), qPrintable(holder.failure()));
+            run.emplace(folder);
+        }
+        QVERIFY(run->outcome.problem);
+        QCOMPARE(run->outcome.problem->kind, Problem::InUse);
+        QCOMPARE(run->outcome.problem->file, folder.path(file));
         QCOMPARE(folder.read(DataFiles::displayList), oldList);
         QVERIFY(!folder.files().join(' ').contains(".ippan.csv"));
-#endif
     }
 
     // A name the folder's encoding cannot hold is never written as "?": the

@@ -12,11 +12,8 @@ private slots:
     void standardPath()
     {
         QCOMPARE(DataFolder::standardPath("/srv/lists"), QString("/srv/lists"));
-#ifdef Q_OS_WIN
-        QCOMPARE(DataFolder::standardPath(QString()), QString("c:/ravo/"));
-#else
-        QCOMPARE(DataFolder::standardPath(QString()), QDir::homePath() + "/ravo/");
-#endif
+        const QString expected = onWindows() ? QString("c:/ravo/") : QDir::homePath() + "/ravo/";
+        QCOMPARE(DataFolder::standardPath(QString()), expected);
     }
 
     // The workbooks by name; what is no list's workbook is passed over.
@@ -26,9 +23,8 @@ private slots:
         for (const char *name : {"tp20250814-01_02.xlsx", "tp20250814-01_01.xlsx", "senkou.csv",
                                  "~$tp20250814-01_01.xlsx", "notes.xlsx.bak"})
             folder.write(name, "x");
-#ifdef Q_OS_UNIX
-        folder.write(".hidden.xlsx", "x");
-#endif
+        if (!onWindows()) // a leading dot hides a file on Unix only
+            folder.write(".hidden.xlsx", "x");
         QCOMPARE(folder.dataFolder().workbookNames(),
                  (QStringList{"tp20250814-01_01.xlsx", "tp20250814-01_02.xlsx"}));
     }

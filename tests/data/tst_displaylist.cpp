@@ -17,6 +17,7 @@ QStringList rowsOf(const DisplayList &list, int count)
 } // namespace
 
 Q_DECLARE_METATYPE(FileShape)
+Q_DECLARE_METATYPE(Problem::Kind)
 
 class TestDisplayList : public QObject
 {
@@ -45,8 +46,6 @@ private slots:
             << QByteArray("B,b\n\nA,a\n") << 3 << QStringList{"B|b", "|", "A|a"};
         QTest::newRow("no final line end") << QByteArray("A,a") << 1 << QStringList{"A|a"};
         QTest::newRow("empty file") << QByteArray() << 0 << QStringList{};
-        QTest::newRow("invalid utf-8 bytes")
-            << QByteArray("A\x80\xff,b\xc3\n") << 1 << QStringList{"A\uFFFD\uFFFD|b\uFFFD"};
         QTest::newRow("3500 lines, all read")
             << numberedDisplayLines(3500) << 3500 << QStringList{"brand100000|generic0"};
         QTest::newRow("more than 10000 lines: the first 10000")
@@ -187,12 +186,52 @@ private slots:
         }
     }
 
-    void missingFileIsNotOpened()
+    // A list that is there but cannot be read is never taken for a missing
+    // one: the problem says why, and no row is made of it.
+    void unreadableListSaysWhy_data()
     {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<Problem::Kind>("kind");
+        QTest::newRow("missing") << "missing" << Problem::Missing;
+        QTest::newRow("a folder") << "folder" << Problem::NotRegular;
+        QTest::newRow("no permission") << "unreadable" << Problem::Unopenable;
+        QTest::newRow("held open by another program") << "held" << Problem::InUse;
+        QTest::newRow("bytes that are no UTF-8") << "garbage" << Problem::WrongEncoding;
+        QTest::newRow("Shift_JIS in a UTF-8 folder") << "shift-jis" << Problem::WrongEncoding;
+    }
+
+    void unreadableListSaysWhy()
+    {
+        QFETCH(QString, how);
+        QFETCH(Problem::Kind, kind);
         TestDataFolder folder;
-        const DisplayList list = readDisplayList(folder.dataFolder());
-        QVERIFY(!list.opened);
-        QVERIFY(list.rows.isEmpty());
+        const QByteArray list = "ネルボン錠５ｍｇ,【般】ニトラゼパム錠５ｍｇ\n";
+        std::optional<FileHolder> holder;
+        if (how == "folder") {
+            folder.put(DataFiles::displayList, FileShape::Directory);
+        } else if (how == "garbage") {
+            folder.write(DataFiles::displayList, "A\x80\xff,b\xc3\n");
+        } else if (how == "shift-jis") {
+            folder.write(DataFiles::displayList, shiftJis()->fromUnicode(QString::fromUtf8(list)));
+        } else if (how != "missing") {
+            folder.write(DataFiles::displayList, list);
+        }
+        if (how == "unreadable") {
+            if (const std::optional<QString> reason =
+                    makeUnreadable(folder.path(DataFiles::displayList)))
+                QSKIP(qPrintable(*reason));
+        } else if (how == "held") {
+            if (!onWindows())
+                QSKIP("only Windows lets a program hold a file open without sharing it");
+            holder.emplace(folder.path(DataFiles::displayList));
+            QVERIFY2(holder->failure().isEmpty(), qPrintable(holder->failure()));
+        }
+        const DisplayList read = readDisplayList(folder.dataFolder());
+        QVERIFY(!read.opened);
+        QVERIFY(read.rows.isEmpty());
+        QVERIFY(read.problem);
+        QCOMPARE(read.problem->kind, kind);
+        QCOMPARE(read.problem->file, folder.path(DataFiles::displayList));
     }
 };
 

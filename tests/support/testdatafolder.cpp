@@ -3,8 +3,10 @@
 #include "data/datafiles.h"
 #include "data/textdecoding.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QOperatingSystemVersion>
 #include <QStringList>
 #include <QTextCodec>
 
@@ -26,17 +28,48 @@ QByteArray readWhole(const QString &path)
     return file.readAll();
 }
 
-#ifdef Q_OS_UNIX
-const bool symbolicLinks = true;
-#else
-const bool symbolicLinks = false; // QFile::link makes shortcuts (.lnk) on Windows
-#endif
-
-std::optional<QString> noSymbolicLinks()
+// A FIFO at `target`; why not where the platform has none.
+std::optional<QString> makeNamedPipe(const QString &target)
 {
-    return QStringLiteral("this platform's links are shortcuts, not symbolic links");
+#ifdef Q_OS_UNIX
+    if (::mkfifo(QFile::encodeName(target).constData(), 0600) != 0)
+        qFatal("cannot make a named pipe %s", qPrintable(target));
+    return std::nullopt;
+#else
+    Q_UNUSED(target)
+    return QStringLiteral("this platform has no named pipes in its file system");
+#endif
 }
 } // namespace
+
+FileHolder::FileHolder(const QString &path)
+{
+    holder.start(QCoreApplication::applicationDirPath() + "/hold_open.exe",
+                 {QDir::toNativeSeparators(path)});
+    if (!holder.waitForReadyRead(30000))
+        why = holder.errorString();
+}
+
+FileHolder::~FileHolder()
+{
+    holder.closeWriteChannel();
+    holder.waitForFinished(30000);
+}
+
+std::optional<QString> makeUnreadable(const QString &path)
+{
+    QFile::setPermissions(path, QFileDevice::WriteOwner);
+    QFile probe(path);
+    if (probe.open(QIODevice::ReadOnly))
+        return QStringLiteral("the test's user reads a file without read permission here (root "
+                              "does; Windows has no such permission)");
+    return std::nullopt;
+}
+
+bool onWindows()
+{
+    return QOperatingSystemVersion::currentType() == QOperatingSystemVersion::Windows;
+}
 
 const QByteArray productHeaderLine = "h,1,2,3,4,5,6,7,8,9,10\n";
 
@@ -93,28 +126,20 @@ std::optional<QString> TestDataFolder::put(const QString &fileName, FileShape sh
     case FileShape::Missing:
         return std::nullopt;
     case FileShape::NamedPipe:
-#ifdef Q_OS_UNIX
-        if (::mkfifo(QFile::encodeName(target).constData(), 0600) == 0)
-            return std::nullopt;
-        qFatal("cannot make a named pipe %s", qPrintable(target));
-#else
-        return QStringLiteral("this platform has no named pipes in its file system");
-#endif
+        return makeNamedPipe(target);
     case FileShape::Directory:
         if (!QDir(dir.path()).mkdir(fileName))
             qFatal("cannot make a folder %s", qPrintable(target));
         return std::nullopt;
     case FileShape::LinkLoop:
     case FileShape::DanglingLink:
-        if (!symbolicLinks)
-            return noSymbolicLinks();
+        if (onWindows()) // QFile::link makes shortcuts (.lnk) there
+            return QStringLiteral("this platform's links are shortcuts, not symbolic links");
         if (!QFile::link(shape == FileShape::LinkLoop ? target : path("nowhere.csv"), target))
             qFatal("cannot make a link %s", qPrintable(target));
         return std::nullopt;
     case FileShape::ReadError:
-#ifdef Q_OS_UNIX
-        if (!QFile::exists(QStringLiteral("/proc/self/mem")))
-#endif
+        if (onWindows() || !QFile::exists(QStringLiteral("/proc/self/mem")))
             return QStringLiteral("no /proc/self/mem, whose first read fails");
         if (!QFile::link(QStringLiteral("/proc/self/mem"), target))
             qFatal("cannot make a link %s", qPrintable(target));

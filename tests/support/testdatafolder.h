@@ -3,6 +3,7 @@
 #include "data/datafolder.h"
 
 #include <QByteArray>
+#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -51,6 +52,30 @@ public:
 private:
     QTemporaryDir dir;
 };
+
+// Whether the tests run on Windows (under Wine, in the Windows build); a
+// test that cannot run on one platform asks this and skips with its reason.
+bool onWindows();
+
+// Another program that holds a file open without sharing it, as Excel holds
+// a workbook or a list it has open, for as long as this lives. Windows
+// only: it runs hold_open.exe, built beside the tests there.
+class FileHolder
+{
+public:
+    explicit FileHolder(const QString &path);
+    ~FileHolder();
+    // Empty once the file is held; otherwise why it is not.
+    QString failure() const { return why; }
+
+private:
+    QProcess holder;
+    QString why;
+};
+
+// Takes the permission to read `path` away; why not where the test's user
+// can read it all the same (root can), for the test to skip with.
+std::optional<QString> makeUnreadable(const QString &path);
 
 // Shift_JIS as Japanese Windows writes it (CP932): the system's codec
 // there, Qt's Shift_JIS elsewhere.
