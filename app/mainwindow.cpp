@@ -6,6 +6,7 @@
 #include "app/drugtableview.h"
 #include "app/findbar.h"
 #include "app/liststatus.h"
+#include "app/screenfit.h"
 #include "convert/conversion.h"
 #include "data/displaylist.h"
 
@@ -80,6 +81,7 @@ MainWindow::MainWindow(const DataFolder &folder, std::function<QDateTime()> cloc
       dataFolder(folder), clock(std::move(clock)), listLabel(nullptr)
 {
     ui->setupUi(this);
+    fitToScreenWhenShown(this, ui->tableView);
     model = DrugTableView::createModel(this);
     // The find keeps its own connections; it belongs to the window.
     new FindBar(ui->tableView, model, ui->statusBar, this);

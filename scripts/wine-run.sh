@@ -3,11 +3,12 @@
 # runs it: the ANSI code page 932 (Shift_JIS), the SDK's DLLs and plugins
 # found as if they stood beside it. CTest calls it for every test of that
 # build. IPPAN_WINE_DPI (e.g. 144 for 150 %) gives the display's scaling;
-# each scaling has a Wine prefix of its own, made on first use.
+# each scaling has a Wine prefix of its own, made on first use, and so has
+# each IPPAN_WINE_SCREEN (a name for an X screen other than the suite's).
 # Usage: wine-run.sh SDK PREFIX-BASE PROGRAM [ARGUMENTS...]
 set -euo pipefail
 sdk=$1
-prefix=$2${IPPAN_WINE_DPI:+-dpi$IPPAN_WINE_DPI}
+prefix=$2${IPPAN_WINE_DPI:+-dpi$IPPAN_WINE_DPI}${IPPAN_WINE_SCREEN:+-$IPPAN_WINE_SCREEN}
 shift 2
 
 wine=/usr/lib/wine/wine64

@@ -1,10 +1,12 @@
 #include "app/displayscaling.h"
 #include "app/mainwindow.h"
+#include "app/screenfit.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QWindow>
@@ -62,6 +64,70 @@ private slots:
         const auto *field = window.findChild<QLineEdit *>("findField");
         QVERIFY(field->geometry().bottom() < statusBar->height());
         QVERIFY(fits(field, field->placeholderText(), 8));
+    }
+
+    // What the table gives up on a screen too small for the window; all
+    // sizes in the screen's own pixels.
+    void screenFit_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QSize>("room");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("width");
+        const QSize frame(16, 39);
+        QTest::newRow("100 %, room to spare") << QSize(584, 681) << QSize(1920, 1040) << 0 << 0;
+        QTest::newRow("100 %, exactly the room") << QSize(584, 681) << QSize(600, 720) << 0 << 0;
+        QTest::newRow("150 % on 1024 x 768") << QSize(876, 1022) << QSize(1024, 768) << 293 << 0;
+        QTest::newRow("150 % on a 1080p laptop")
+            << QSize(876, 1022) << QSize(1920, 1032) << 29 << 0;
+        QTest::newRow("narrower than the window") << QSize(584, 681) << QSize(590, 1000) << 0 << 10;
+        QTest::newRow("a tiny screen: the table keeps some rows")
+            << QSize(584, 681) << QSize(300, 200) << 321 << 280;
+    }
+
+    void screenFit()
+    {
+        QFETCH(QSize, window);
+        QFETCH(QSize, room);
+        QFETCH(int, height);
+        QFETCH(int, width);
+        const QSize table = window == QSize(584, 681) ? QSize(561, 421) : QSize(841, 631);
+        const ScreenFit fit = ::screenFit(window, QSize(16, 39), room, table);
+        QCOMPARE(fit.height, height);
+        QCOMPARE(fit.width, width);
+    }
+
+    // On the screen the window opens on, with its scaling, every key, the
+    // "変換" button and the status bar lie whole in the room the screen
+    // leaves; where there is room, the window is as its form gives it.
+    void everyKeyIsInReach()
+    {
+        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+            QSKIP("the offscreen platform's screen is a stand-in that no one sees");
+        MainWindow window(noData);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRect room = window.screen()->availableGeometry();
+        const QRect frame = window.frameGeometry();
+        QVERIFY2(room.contains(frame), qPrintable(QString("window %1,%2 %3x%4 in %5x%6")
+                                                      .arg(frame.x())
+                                                      .arg(frame.y())
+                                                      .arg(frame.width())
+                                                      .arg(frame.height())
+                                                      .arg(room.width())
+                                                      .arg(room.height())));
+        QList<QWidget *> inReach{window.statusBar()};
+        for (QPushButton *button : window.findChildren<QPushButton *>())
+            inReach.append(button);
+        for (const QWidget *widget : inReach) {
+            const QRect global(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+            QVERIFY2(room.contains(global), qPrintable(widget->objectName()));
+            QVERIFY2(
+                window.rect().contains(QRect(widget->mapTo(&window, QPoint(0, 0)), widget->size())),
+                qPrintable(widget->objectName()));
+        }
+        if (room.height() >= 681 + frame.height() - window.height())
+            QCOMPARE(window.size(), QSize(584, 681));
     }
 };
 
