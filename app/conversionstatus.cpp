@@ -11,6 +11,8 @@
 
 namespace
 {
+QString workbookReason(const Problem &problem);
+
 QString listed(const QStringList &items)
 {
     return items.join(translated("・"));
@@ -25,18 +27,60 @@ QString productSource(const ConversionSources &sources)
         .arg(listed(sources.productKinds));
 }
 
-QString masterSource(const ConversionSources &sources, bool exceptionsTookPart)
+// 「一般名処方マスタ: ippanmeishohoumaster_260612.xlsx（令和8年6月12日適用）」
+QString masterSource(const char *name, const MasterSource &source, const QString &more = {})
 {
-    QStringList files{sources.masterWorkbook.isEmpty() ? DataFiles::genericNameList
-                                                       : sources.masterWorkbook};
-    if (!sources.exceptionsWorkbook.isEmpty() && sources.exceptionsWorkbook != files.first())
-        files.append(translated("%1 の例外コード表").arg(sources.exceptionsWorkbook));
-    else if (exceptionsTookPart && sources.exceptionsWorkbook.isEmpty())
-        files.append(DataFiles::exceptionList);
-    QString text = translated("一般名処方マスタ: %1").arg(listed(files));
-    if (!sources.masterDate.isEmpty())
-        text += translated("（%1）").arg(sources.masterDate);
+    QString text = translated("%1: %2").arg(translated(name), listed(source.files));
+    QStringList about;
+    if (!source.date.isEmpty())
+        about.append(source.date);
+    if (!more.isEmpty())
+        about.append(more);
+    if (!about.isEmpty())
+        text += translated("（%1）").arg(about.join(translated("、")));
     return text;
+}
+
+QStringList masterSources(const ConversionOutcome &outcome)
+{
+    const ConversionSources &sources = outcome.sources;
+    QStringList texts{masterSource("一般名処方マスタ", sources.master)};
+    if (sources.biosimilar.tookPart())
+        texts.append(masterSource("バイオ後続品マスタ", sources.biosimilar));
+    if (sources.deletion.tookPart())
+        texts.append(
+            masterSource("削除リスト", sources.deletion,
+                         translated("このリストの名前 %1 件").arg(outcome.deletionListNames)));
+    return texts;
+}
+
+// The optional masters the folder did not hold.
+QStringList missingMasters(const ConversionOutcome &outcome)
+{
+    QStringList missing;
+    if (!outcome.sources.biosimilar.tookPart())
+        missing.append(translated("バイオ後続品マスタ"));
+    else if (!outcome.biosimilarExceptionCodes)
+        missing.append(translated("バイオ後続品マスタの例外コード表"));
+    if (!outcome.sources.deletion.tookPart())
+        missing.append(translated("一般名処方マスタの削除リスト"));
+    return missing;
+}
+
+QStringList passedOverWarnings(const ConversionSources &sources)
+{
+    QStringList found;
+    if (!sources.olderMasters.isEmpty())
+        found.append(translated("注意: %1 は使っていません（同じマスタの新しい日付のブックを"
+                                "使いました）")
+                         .arg(listed(sources.olderMasters)));
+    for (const Problem &problem : sources.unreadable)
+        found.append(translated("注意: %1 は読めないので使っていません（%2）")
+                         .arg(QFileInfo(problem.file).fileName(), workbookReason(problem)));
+    if (!sources.passedOver.isEmpty())
+        found.append(translated("注意: %1 は使っていません（CSV ファイルを使いました）")
+                         .arg(listed(sources.passedOver)));
+    return found;
 }
 
 QStringList warnings(const ConversionOutcome &outcome)
@@ -48,13 +92,13 @@ QStringList warnings(const ConversionOutcome &outcome)
     if (!outcome.exceptionCodes && outcome.brandsWithoutName > 0)
         found.append(translated("注意: 例外コード表がありません（一般名なし %1 品目）")
                          .arg(outcome.brandsWithoutName));
+    const QStringList missing = missingMasters(outcome);
+    if (!missing.isEmpty())
+        found.append(translated("注意: %1がありません").arg(listed(missing)));
     if (!outcome.writtenInUtf8Instead.isEmpty())
         found.append(translated("注意: %1 で書けない名前があるので、一覧を UTF-8 で保存しました")
                          .arg(outcome.writtenInUtf8Instead));
-    if (!outcome.sources.passedOver.isEmpty())
-        found.append(translated("注意: %1 は使っていません（CSV ファイルを使いました）")
-                         .arg(listed(outcome.sources.passedOver)));
-    return found;
+    return found + passedOverWarnings(outcome.sources);
 }
 
 QString completedText(const ConversionOutcome &outcome)
@@ -71,7 +115,7 @@ QString completedText(const ConversionOutcome &outcome)
     // the end of the text.
     parts += warnings(outcome);
     parts.append(productSource(outcome.sources));
-    parts.append(masterSource(outcome.sources, bool(outcome.exceptionCodes)));
+    parts += masterSources(outcome);
     return parts.join(translated("。"));
 }
 

@@ -1,5 +1,7 @@
 #include "app/drugtableview.h"
 
+#include "app/liststatus.h"
+
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QSignalBlocker>
@@ -25,6 +27,20 @@ void setCell(QStandardItemModel *model, int row, int column, const QString &text
 {
     model->setData(model->index(row, column), text, Qt::EditRole);
 }
+
+// What the list's record says of a row, kept in its cells.
+void setNotes(QStandardItemModel *model, int row, const DisplayRow &line,
+              const QString &deletionDate)
+{
+    if (line.transitionalUntil.isValid())
+        model->setData(model->index(row, 0), line.transitionalUntil, transitionalRole);
+    if (line.name.source == NameSource::None)
+        return;
+    const QModelIndex generic = model->index(row, 1);
+    model->setData(generic, nameNotes(line.name, deletionDate), nameNotesRole);
+    if (line.name.source == NameSource::Deletion)
+        model->setData(generic, deletionBadge(), badgeRole);
+}
 } // namespace
 
 QStandardItemModel *createModel(QObject *parent)
@@ -42,8 +58,10 @@ void resetModel(QStandardItemModel *model)
     setHeaderItems(model);
 }
 
-void fillModel(QStandardItemModel *model, const QVector<DisplayRow> &rows)
+void fillModel(QStandardItemModel *model, const DisplayList &list)
 {
+    const QVector<DisplayRow> &rows = list.rows;
+    const QString deletionDate = list.record ? list.record->deletionDate : QString();
     if (rows.size() > model->rowCount())
         model->setRowCount(rows.size());
     // The rows go in already in the view's initial order (brand name, stable,
@@ -64,9 +82,7 @@ void fillModel(QStandardItemModel *model, const QVector<DisplayRow> &rows)
         for (int row = 0; row < order.size(); ++row) {
             setCell(model, row, 0, order.at(row)->brand);
             setCell(model, row, 1, order.at(row)->generic);
-            if (order.at(row)->transitionalUntil.isValid())
-                model->setData(model->index(row, 0), order.at(row)->transitionalUntil,
-                               transitionalRole);
+            setNotes(model, row, *order.at(row), deletionDate);
         }
     }
     if (!order.isEmpty())

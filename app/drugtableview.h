@@ -25,6 +25,12 @@ enum ItemRole {
     foldedRole = Qt::UserRole + 1,
     // A brand cell's 経過措置 date (a QDate), where it has one.
     transitionalRole,
+    // A generic cell's sentences on its name's master (QStringList): its
+    // 一般名処方加算, its 備考, a name of the deletion list.
+    nameNotesRole,
+    // A short word drawn at a cell's right end (QString): 「削除」 on a
+    // name of the deletion list.
+    badgeRole,
 };
 
 // A new model of minimumRows x columnCount empty cells with both header items.
@@ -34,9 +40,9 @@ QStandardItemModel *createModel(QObject *parent);
 // and header items again.
 void resetModel(QStandardItemModel *model);
 
-// Writes the rows into an empty model, first growing it in one step when
-// they are more than its rows.
-void fillModel(QStandardItemModel *model, const QVector<DisplayRow> &rows);
+// Writes the list's rows into an empty model, first growing it in one step
+// when they are more than its rows.
+void fillModel(QStandardItemModel *model, const DisplayList &list);
 
 // Attaches the model to the view, sorts by brand name ascending and sizes
 // columns and rows.

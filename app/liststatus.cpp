@@ -4,12 +4,60 @@
 #include "app/translation.h"
 #include "data/japanesedates.h"
 
+#include <QLocale>
+
 namespace
 {
 QString conversionDay(const QDateTime &converted)
 {
     const QDate day = converted.toLocalTime().date();
     return translated("%1年%2月%3日 変換").arg(day.year()).arg(day.month()).arg(day.day());
+}
+
+// 4,224
+QString count(int number)
+{
+    return QLocale(QLocale::English).toString(number);
+}
+
+// 「R8.6.12版」 for a master of 令和8年6月12日; empty where there is no date.
+QString shortEdition(const QDate &date)
+{
+    const std::optional<EraYear> era = eraYearOf(date);
+    if (!era)
+        return QString();
+    return translated("%1%2.%3.%4版")
+        .arg(era->era->letter)
+        .arg(era->year)
+        .arg(date.month())
+        .arg(date.day());
+}
+
+// The masters' dates, as the tooltip lists them.
+QString masterDates(const ListRecord &record)
+{
+    QStringList dates;
+    if (!record.masterDate.isEmpty())
+        dates.append(translated("一般名処方マスタ %1").arg(record.masterDate));
+    if (!record.biosimilarDate.isEmpty())
+        dates.append(translated("バイオ後続品マスタ %1").arg(record.biosimilarDate));
+    if (!record.deletionDate.isEmpty())
+        dates.append(translated("削除リスト %1").arg(record.deletionDate));
+    return dates.join(translated("・"));
+}
+
+QString additionText(const QString &cell)
+{
+    switch (additionTarget(cell)) {
+    case AdditionTarget::OneAndTwo:
+        return translated("一般名処方加算対象: 加算1・2");
+    case AdditionTarget::OneOnly:
+        return translated("一般名処方加算対象: 加算1のみ");
+    case AdditionTarget::Unknown:
+        break;
+    }
+    return cell.trimmed().isEmpty() ? QString()
+                                    : translated("一般名処方加算対象: %1").arg(cell.trimmed());
 }
 } // namespace
 
@@ -25,19 +73,26 @@ QString eraDate(const QDate &date)
         .arg(date.day());
 }
 
-QString listStatus(int names, const std::optional<ListRecord> &record, const QDate &today)
+ListStatus listStatus(int names, const std::optional<ListRecord> &record, const QDate &today)
 {
-    QString text = translated("%1 件").arg(names);
+    ListStatus status{translated("%1件").arg(count(names)), translated("%1 件").arg(count(names))};
     if (!record)
-        return text;
-    if (!record->masterDate.isEmpty())
-        text += translated("・一般名処方マスタ %1").arg(record->masterDate);
+        return status;
+    const QDate masterDay = parseJapaneseDate(record->masterDate);
+    const QString edition = shortEdition(masterDay);
+    if (!edition.isEmpty())
+        status.text.prepend(edition + translated("・"));
+    const QString dates = masterDates(*record);
+    if (!dates.isEmpty())
+        status.toolTip += translated("・") + dates;
     if (record->converted.isValid())
-        text += translated("（%1）").arg(conversionDay(record->converted));
-    // The word comes first: a narrow status bar cuts the end of the text.
-    if (isOlderThanHalfAYear(parseJapaneseDate(record->masterDate), today))
-        text.prepend(translated("半年以上前の一覧です。新しい一覧を「変換」してください。"));
-    return text;
+        status.toolTip += translated("（%1）").arg(conversionDay(record->converted));
+    if (isOlderThanHalfAYear(masterDay, today)) {
+        status.text += translated("・半年以上前の版です");
+        status.toolTip.prepend(
+            translated("半年以上前の一覧です。新しい一覧を「変換」してください。"));
+    }
+    return status;
 }
 
 QString noListStatus(const Problem &problem)
@@ -66,10 +121,41 @@ QString transitionalStatus(const QDate &until, const QDate &today)
     return translated("経過措置: %1まで").arg(eraDate(until));
 }
 
-QString copiedStatus(const QString &copied, const QDate &transitionalUntil, const QDate &today)
+QString copiedStatus(const QString &copied, const QStringList &notes)
 {
-    QString text = translated("コピーしました: %1").arg(copied);
-    if (transitionalUntil.isValid())
-        text += translated("。") + transitionalStatus(transitionalUntil, today);
-    return text;
+    return (QStringList{translated("コピーしました: %1").arg(copied)} + notes)
+        .join(translated("。"));
+}
+
+QStringList nameNotes(const NameDetails &name, const QString &deletionDate)
+{
+    QStringList notes;
+    switch (name.source) {
+    case NameSource::None:
+        return notes;
+    case NameSource::Deletion:
+        notes.append(
+            deletionDate.isEmpty()
+                ? translated("一般名処方加算の対象外（マスタから削除）")
+                : translated("一般名処方加算の対象外（%1 マスタから削除）").arg(deletionDate));
+        break;
+    case NameSource::Biosimilar:
+        notes.append(translated("一般名処方マスタ（バイオ後続品）の名前"));
+        Q_FALLTHROUGH();
+    case NameSource::Master:
+        if (const QString addition = additionText(name.addition); !addition.isEmpty())
+            notes.append(addition);
+        break;
+    }
+    // A note's line breaks would break the status bar's one line.
+    const QString note =
+        QString(name.note).replace(QLatin1Char('\n'), QLatin1Char(' ')).remove('\r').trimmed();
+    if (!note.isEmpty())
+        notes.append(translated("備考: %1").arg(note));
+    return notes;
+}
+
+QString deletionBadge()
+{
+    return translated("削除");
 }

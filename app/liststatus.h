@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/listrecord.h"
+#include "data/namedetails.h"
 #include "data/problem.h"
 
 #include <QDate>
@@ -10,11 +11,17 @@
 
 // What the status bar says of the list the table shows, and of a copy.
 
-// The list shown: the number of names and, where its record gives them, the
-// master's date and the day of the conversion (「4243 件・一般名処方マスタ
-// 令和7年8月14日適用（2026年12月11日 変換）」), after a word where the
-// master's date is more than six months before `today`.
-QString listStatus(int names, const std::optional<ListRecord> &record, const QDate &today);
+// The list shown, in words short enough for a narrow status bar: the
+// master's date, where the list's record gives it, and the number of names
+// (「R8.6.12版・4,224件」), with a few words where the master's date is
+// more than six months before `today`. The tooltip says it whole: every
+// master's date and the day of the conversion, after a sentence where the
+// list is old.
+struct ListStatus {
+    QString text;
+    QString toolTip;
+};
+ListStatus listStatus(int names, const std::optional<ListRecord> &record, const QDate &today);
 
 // There is no list to show, and why: none is there (「一覧（ippan.csv）が
 // ありません…」), or the one there cannot be read, named with the reason
@@ -22,9 +29,18 @@ QString listStatus(int names, const std::optional<ListRecord> &record, const QDa
 // encoding).
 QString noListStatus(const Problem &problem);
 
-// What a copy put on the clipboard (「コピーしました: …」), with the
-// brand's 経過措置 where it has one.
-QString copiedStatus(const QString &copied, const QDate &transitionalUntil, const QDate &today);
+// What a copy put on the clipboard (「コピーしました: …」), with what is
+// known of it: a brand's 経過措置, a generic name's master.
+QString copiedStatus(const QString &copied, const QStringList &notes);
+
+// What the master says of a generic name: 「一般名処方加算対象: 加算1・2」
+// (or 加算1のみ) and its 備考; for a name of the biosimilar master, that it
+// is one; for one of the deletion list (taken out of the master on
+// `deletionDate`), that it earns no 一般名処方加算.
+QStringList nameNotes(const NameDetails &name, const QString &deletionDate);
+
+// The word a name of the deletion list shows in the table.
+QString deletionBadge();
 
 // A brand's 経過措置: 「経過措置: 令和8年3月31日まで」 up to that day,
 // 「経過措置期限切れ（令和8年3月31日）」 after it.

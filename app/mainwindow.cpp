@@ -215,22 +215,29 @@ std::optional<int> MainWindow::showDisplayList(int rowHeight)
         listLabel->setToolTip(listLabel->text());
         return std::nullopt;
     }
-    DrugTableView::fillModel(model, list.rows);
+    DrugTableView::fillModel(model, list);
     DrugTableView::setupView(ui->tableView, model, rowHeight);
-    listLabel->setText(listStatus(list.rows.size(), list.record, clock().date()));
-    listLabel->setToolTip(listLabel->text());
+    const ListStatus status = listStatus(list.rows.size(), list.record, clock().date());
+    listLabel->setText(status.text);
+    listLabel->setToolTip(status.toolTip);
     return list.rows.size();
 }
 
 // The clipboard gets the text as it is; the status bar says what it got,
-// with the brand's 経過措置, so that a click on the wrong row is seen
-// before the name is pasted.
+// with the brand's 経過措置 or what the master says of the generic name,
+// so that a click on the wrong row is seen before the name is pasted.
 void MainWindow::copyAndTell(const QModelIndex &index, const QString &text)
 {
     copyToClipboard(text);
-    const QDate until =
-        index.column() == 0 ? index.data(DrugTableView::transitionalRole).toDate() : QDate();
-    ui->statusBar->showMessage(copiedStatus(text, until, clock().date()), copiedStatusMs);
+    QStringList notes;
+    if (index.column() == 0) {
+        const QDate until = index.data(DrugTableView::transitionalRole).toDate();
+        if (until.isValid())
+            notes.append(transitionalStatus(until, clock().date()));
+    } else {
+        notes = index.data(DrugTableView::nameNotesRole).toStringList();
+    }
+    ui->statusBar->showMessage(copiedStatus(text, notes), copiedStatusMs);
 }
 
 // Loaded cells hold no comma, so both gestures copy the whole name.

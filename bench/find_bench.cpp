@@ -20,16 +20,19 @@
 
 namespace
 {
-QVector<DisplayRow> tenThousandRows()
+DisplayList tenThousandRows()
 {
     const QStringList lines =
         QString::fromUtf8(sampleFile(DataFiles::displayList)).split('\n', Qt::SkipEmptyParts);
-    QVector<DisplayRow> rows;
+    DisplayList list;
     for (int i = 0; i < DataFiles::displayListMaxLines; ++i) {
         const QString &line = lines.at(i % lines.size());
-        rows.append({line.section(',', 0, 0), line.section(',', 1), QDate()});
+        DisplayRow row;
+        row.brand = line.section(',', 0, 0);
+        row.generic = line.section(',', 1);
+        list.rows.append(row);
     }
-    return rows;
+    return list;
 }
 
 double onceMs(QStandardItemModel &model, const QString &folded, int &found)

@@ -198,9 +198,10 @@ Prepared prepare(const Lists &lists)
 
 int match(const Lists &lists, const Prepared &p)
 {
-    return matchBrandsToGenerics(lists.products, p.genericRecords,
-                                 exceptionCodesFrom(p.exceptionRecords))
-        .lines.size();
+    MasterNames masters;
+    masters.master = p.genericRecords;
+    masters.masterExceptions = exceptionCodesFrom(p.exceptionRecords);
+    return matchBrandsToGenerics(lists.products, masters).lines.size();
 }
 
 void benchShape(const char *name, const Lists &lists)
@@ -279,8 +280,7 @@ int main()
     Lists small = revisiting(3000, 0);
     small.genericText = genericText(1, 100);
     const Prepared p = prepare(small);
-    const double literal =
-        medianMs(1, [&] { literalMatching(small.products, small.genericText, QString()); });
+    const double literal = medianMs(1, [&] { literalLines(small.products, small.genericText); });
     const double fast = medianMs(7, [&] { match(small, p); });
     std::printf("revisiting run of 3000 lines: literal reference %8.1f ms, matching %6.2f ms\n",
                 literal, fast);

@@ -57,7 +57,7 @@ int reportOperations()
         const DisplayList list = readDisplayList(folder);
         read.push_back(timer.nsecsElapsed());
         timer.start();
-        DrugTableView::fillModel(model, list.rows);
+        DrugTableView::fillModel(model, list);
         fill.push_back(timer.nsecsElapsed());
         timer.start();
         DrugTableView::setupView(&view, model, DrugTableView::startupRowHeight);

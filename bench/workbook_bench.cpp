@@ -1,7 +1,9 @@
-// Workbook benchmark: the whole conversion from the four published
-// workbooks of 2025-08-14, in one process, against the floor (inflating
-// their parts and tokenizing their XML once) and against the same lists
-// read from their CSV exports. Prints medians and the peak memory.
+// Workbook benchmark: the whole conversion from the published workbooks, in
+// one process, against the floor (inflating their parts and tokenizing
+// their XML once): the four of 2025-08-14, also against the same lists read
+// from their CSV exports, and the seven of 2026 (the price list of
+// 2026-08-13 in four, the master, its biosimilar master and its deletion
+// list). Prints medians and the peak memory.
 
 #include "convert/conversion.h"
 #include "data/datafiles.h"
@@ -33,8 +35,8 @@
 
 namespace
 {
-const char *const workbooks[] = {"tp20250814-01_01.xlsx", "tp20250814-01_02.xlsx",
-                                 "tp20250814-01_03.xlsx", "ippanmeishohoumaster_250814.xlsx"};
+const QStringList workbooks2025{"tp20250814-01_01.xlsx", "tp20250814-01_02.xlsx",
+                                "tp20250814-01_03.xlsx", "ippanmeishohoumaster_250814.xlsx"};
 
 double medianMs(int rounds, const std::function<void()> &work)
 {
@@ -83,10 +85,10 @@ qint64 inflateAndTokenize(const KArchiveDirectory *dir)
     return tokens;
 }
 
-qint64 floorOnce(const TestDataFolder &folder)
+qint64 floorOnce(const TestDataFolder &folder, const QStringList &workbooks)
 {
     qint64 tokens = 0;
-    for (const char *name : workbooks) {
+    for (const QString &name : workbooks) {
         KZip zip(folder.path(name));
         zip.open(QIODevice::ReadOnly);
         const KArchiveEntry *xl = zip.directory()->entry(QStringLiteral("xl"));
@@ -94,24 +96,45 @@ qint64 floorOnce(const TestDataFolder &folder)
     }
     return tokens;
 }
+
+// 変換 from the workbooks in `folder` against the floor; the whole run's
+// median, or a negative number where the run fails.
+double benchWorkbooks(const char *what, const TestDataFolder &folder,
+                      const QStringList &workbooks, int rounds)
+{
+    const CheckMessage ignore = [](int, int) {};
+    const DataFolder dataFolder = folder.dataFolder();
+    ConversionOutcome outcome = runConversion(dataFolder, ignore);
+    if (!outcome.completed()) {
+        std::printf("the conversion from %s failed\n", what);
+        return -1;
+    }
+    qint64 tokens = 0;
+    const double floor = medianMs(rounds, [&] { tokens = floorOnce(folder, workbooks); });
+    const double whole = medianMs(rounds, [&] { outcome = runConversion(dataFolder, ignore); });
+    std::printf("変換 from %s (%d lines, median of %d)\n", what, outcome.linesWritten, rounds);
+    std::printf("  floor: inflate and tokenize the XML parts once %8.1f ms (%lld tokens)\n", floor,
+                static_cast<long long>(tokens));
+    std::printf("  whole 変換 from the workbooks                   %8.1f ms  (%.2fx the floor)\n",
+                whole, whole / floor);
+    return whole;
+}
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 11;
-    const CheckMessage ignore = [](int, int) {};
 
     TestDataFolder fromWorkbooks;
     fromWorkbooks.writePublishedWorkbooks();
-    const DataFolder workbookFolder = fromWorkbooks.dataFolder();
     const long before = peakKb();
-    ConversionOutcome outcome = runConversion(workbookFolder, ignore);
-    const long peak = peakKb();
-    if (!outcome.completed()) {
-        std::printf("the conversion from the workbooks failed\n");
+    if (!runConversion(fromWorkbooks.dataFolder(), [](int, int) {}).completed())
         return 1;
-    }
+    const long peak = peakKb();
+    if (benchWorkbooks("the four published workbooks of 2025-08-14", fromWorkbooks,
+                       workbooks2025, rounds) < 0)
+        return 1;
 
     TestDataFolder fromCsv;
     fromCsv.write(DataFiles::productList, joinedPublishedPriceList());
@@ -119,21 +142,20 @@ int main(int argc, char *argv[])
                   fixtureFile("published-csv/ippanmeishohoumaster_250814-main.csv"));
     fromCsv.write(DataFiles::exceptionList,
                   fixtureFile("published-csv/ippanmeishohoumaster_250814-exceptions.csv"));
-
-    qint64 tokens = 0;
-    const double floor = medianMs(rounds, [&] { tokens = floorOnce(fromWorkbooks); });
-    const double whole = medianMs(rounds, [&] { outcome = runConversion(workbookFolder, ignore); });
     const DataFolder csvFolder = fromCsv.dataFolder();
-    const double csv = medianMs(rounds, [&] { runConversion(csvFolder, ignore); });
-
-    std::printf("変換 from the four published workbooks of 2025-08-14 (%d lines, median of %d)\n",
-                outcome.linesWritten, rounds);
-    std::printf("  floor: inflate and tokenize the XML parts once %8.1f ms (%lld tokens)\n", floor,
-                static_cast<long long>(tokens));
-    std::printf("  whole 変換 from the workbooks                   %8.1f ms  (%.2fx the floor)\n",
-                whole, whole / floor);
+    const double csv = medianMs(rounds, [&] { runConversion(csvFolder, [](int, int) {}); });
     std::printf("  whole 変換 from their CSV exports               %8.1f ms\n", csv);
     std::printf("  peak memory: %ld MB before, %ld MB after the first workbook run\n",
                 before / 1024, peak / 1024);
+
+    TestDataFolder lists2026;
+    lists2026.writePublishedWorkbooks2026();
+    const QStringList workbooks2026 = priceListWorkbooks2026 +
+                                      QStringList{masterWorkbook2026, biosimilarWorkbook2026,
+                                                  deletionWorkbook2026};
+    if (benchWorkbooks("the seven published workbooks of 2026", lists2026, workbooks2026,
+                       rounds) < 0)
+        return 1;
+    std::printf("  peak memory: %ld MB\n", peakKb() / 1024);
     return 0;
 }

@@ -13,6 +13,21 @@
 namespace
 {
 using ListReader = std::function<std::optional<Problem>(QIODevice &, QStringList &)>;
+using Kind = MasterSheets::Kind;
+
+// The CSV files of each kind of master; a kind without a CSV file of its
+// names comes from the folder's workbooks.
+struct MasterFiles {
+    Kind kind;
+    QString names;
+    QString exceptions; // empty: the kind has no exception sheet
+};
+
+const MasterFiles masterFiles[] = {
+    {Kind::Master, DataFiles::genericNameList, DataFiles::exceptionList},
+    {Kind::Biosimilar, DataFiles::biosimilarNameList, DataFiles::biosimilarExceptionList},
+    {Kind::Deletion, DataFiles::deletionList, QString()},
+};
 
 // Line (from 1) -> the last day the line's product may be prescribed, for
 // the lines whose brand record gives one.
@@ -29,6 +44,16 @@ QMap<int, QDate> transitionalDates(const QStringList &productLines,
             dates.insert(line + 1, date);
     }
     return dates;
+}
+
+// Line (from 1) -> where its name came from, for the lines a master named.
+QMap<int, NameDetails> namedLines(const QVector<NameDetails> &names)
+{
+    QMap<int, NameDetails> named;
+    for (int line = 0; line < names.size(); ++line)
+        if (names.at(line).source != NameSource::None)
+            named.insert(line + 1, names.at(line));
+    return named;
 }
 
 class Conversion
@@ -57,25 +82,26 @@ private:
             return problem;
         if (auto problem = readProducts())
             return problem;
-        // The exception sheet first: it is reduced to its few codes before
-        // the master is read, so no two raw lists are held at once.
-        ExceptionCodes exceptionCodes;
-        if (auto problem = readExceptions(exceptionCodes))
-            return problem;
-        if (auto problem = readMaster())
-            return problem;
+        MasterNames masters;
+        for (const MasterFiles &files : masterFiles)
+            if (auto problem = readMaster(files, masters))
+                return problem;
+        lines.genericRecords = genericNameRecords(masters.master);
 
-        const MatchedLines matched =
-            matchBrandsToGenerics(*lines.productLines, *lines.genericRecords, exceptionCodes);
+        const MatchedLines matched = matchBrandsToGenerics(*lines.productLines, masters);
         if (matched.lines.isEmpty())
             return nothingProduced();
-        if (matched.flaggedBrands > 0 && matched.flaggedWithoutName == matched.flaggedBrands)
+        if (matched.flaggedBrands > 0 && matched.flaggedWithCurrentName == 0)
             return Problem(Problem::NoGenericNames).about(masterPath);
         if (auto problem = displayList.commit(matched.lines, recordOf(matched)))
             return problem;
         outcome.writtenInUtf8Instead = displayList.notEncodableIn();
         outcome.linesWritten = matched.lines.size();
         outcome.brandsWithoutName = matched.flaggedWithoutName;
+        outcome.deletionListNames =
+            int(std::count_if(matched.names.begin(), matched.names.end(), [](const NameDetails &n) {
+                return n.source == NameSource::Deletion;
+            }));
         return std::nullopt;
     }
 
@@ -96,40 +122,71 @@ private:
         record.priceListSources = sources.priceListWorkbooks.isEmpty()
                                       ? QStringList{DataFiles::productList}
                                       : sources.priceListWorkbooks;
-        record.masterSources = QStringList{
-            sources.masterWorkbook.isEmpty() ? DataFiles::genericNameList : sources.masterWorkbook};
-        if (exceptionCsv)
-            record.masterSources.append(DataFiles::exceptionList);
-        else if (!sources.exceptionsWorkbook.isEmpty() &&
-                 sources.exceptionsWorkbook != sources.masterWorkbook)
-            record.masterSources.append(sources.exceptionsWorkbook);
-        record.masterDate = sources.masterDate;
+        record.masterSources = sources.master.files;
+        record.masterDate = sources.master.date;
+        record.biosimilarSources = sources.biosimilar.files;
+        record.biosimilarDate = sources.biosimilar.date;
+        record.deletionSources = sources.deletion.files;
+        record.deletionDate = sources.deletion.date;
         record.transitionalUntil = transitionalDates(*lines.productLines, matched.brandPositions);
+        record.names = namedLines(matched.names);
         return record;
     }
 
-    // Workbooks supply the lists that have no CSV file; with all three
-    // there, none is opened.
+    MasterSource &sourceOf(Kind kind)
+    {
+        ConversionSources &sources = outcome.sources;
+        return kind == Kind::Master       ? sources.master
+               : kind == Kind::Biosimilar ? sources.biosimilar
+                                          : sources.deletion;
+    }
+
+    // Whether a list comes from the folder's workbooks: it has no CSV file.
+    bool fromWorkbooks(const QString &csvFile) const
+    {
+        return !csvFile.isEmpty() && !folder.holds(csvFile);
+    }
+
+    // Workbooks supply the lists that have no CSV file; with a CSV file
+    // for each, none is opened. A workbook that cannot be read ends the
+    // run where the price list or the master comes from workbooks (it may
+    // be theirs), and is otherwise passed over with its reason.
     std::optional<Problem> readWorkbooksIfNeeded()
     {
-        productCsv = folder.holds(DataFiles::productList);
-        masterCsv = folder.holds(DataFiles::genericNameList);
-        exceptionCsv = folder.holds(DataFiles::exceptionList);
-        if (productCsv && masterCsv && exceptionCsv) {
+        const bool productsFromWorkbooks = fromWorkbooks(DataFiles::productList);
+        bool needed = productsFromWorkbooks;
+        bool requiredFromWorkbooks = productsFromWorkbooks;
+        for (const MasterFiles &files : masterFiles) {
+            const bool fromBooks = fromWorkbooks(files.names) || fromWorkbooks(files.exceptions);
+            needed = needed || fromBooks;
+            if (files.kind == Kind::Master)
+                requiredFromWorkbooks = requiredFromWorkbooks || fromBooks;
+        }
+        if (!needed) {
             outcome.sources.passedOver = folder.workbookNames();
             return std::nullopt;
         }
-        if (auto problem = workbooks.read())
-            return problem;
+        workbooks.read();
+        if (!workbooks.unreadable().isEmpty()) {
+            if (requiredFromWorkbooks)
+                return workbooks.unreadable().first();
+            outcome.sources.unreadable = workbooks.unreadable();
+        }
         const PublishedLists::Classified &lists = workbooks.lists();
-        if (productCsv)
+        if (!productsFromWorkbooks)
             for (const PublishedLists::PriceList &priceList : lists.priceLists)
                 outcome.sources.passedOver.append(priceList.fileName);
-        if (masterCsv && exceptionCsv)
-            for (const PublishedLists::Master &master : lists.masters)
-                outcome.sources.passedOver.append(master.fileName);
-        if (!masterCsv || !exceptionCsv)
-            return workbooks.ambiguousMasters();
+        for (const MasterFiles &files : masterFiles) {
+            if (fromWorkbooks(files.names) || fromWorkbooks(files.exceptions)) {
+                if (auto problem = workbooks.ambiguousMasters(files.kind))
+                    return problem;
+                outcome.sources.olderMasters += workbooks.olderMasters(files.kind);
+            } else {
+                for (const PublishedLists::Master &master : lists.masters)
+                    if (master.kind == files.kind)
+                        outcome.sources.passedOver.append(master.fileName);
+            }
+        }
         return std::nullopt;
     }
 
@@ -148,6 +205,7 @@ private:
     std::optional<Problem> readProducts()
     {
         QStringList read;
+        const bool productCsv = folder.holds(DataFiles::productList);
         const ListReader reader = [this](QIODevice &device, QStringList &into) {
             return readProductList(device, folder.codec(), checkMessage, into);
         };
@@ -162,49 +220,73 @@ private:
         return std::nullopt;
     }
 
-    std::optional<Problem> readExceptions(ExceptionCodes &exceptionCodes)
+    // One master: its exception sheet first, reduced to its few codes
+    // before the names sheet is read, so that no two raw lists are held at
+    // once; then its names. Only the master itself must be there.
+    std::optional<Problem> readMaster(const MasterFiles &files, MasterNames &masters)
+    {
+        if (files.kind != Kind::Deletion)
+            if (auto problem = readExceptions(files, files.kind == Kind::Master
+                                                         ? masters.masterExceptions
+                                                         : masters.biosimilarExceptions))
+                return problem;
+        QStringList &records = files.kind == Kind::Master       ? masters.master
+                               : files.kind == Kind::Biosimilar ? masters.biosimilar
+                                                                : masters.deletion;
+        return readNames(files, records);
+    }
+
+    std::optional<Problem> readExceptions(const MasterFiles &files, ExceptionCodes &codes)
     {
         QStringList records;
-        QString path = folder.filePath(DataFiles::exceptionList);
-        if (exceptionCsv) {
-            if (auto problem = readCsvList(DataFiles::exceptionList, masterReader(), records))
+        QString path = folder.filePath(files.exceptions);
+        QString source = files.exceptions;
+        if (folder.holds(files.exceptions)) {
+            if (auto problem = readCsvList(files.exceptions, masterReader(), records))
                 return problem;
-        } else if (const PublishedLists::Master *master = workbooks.master();
+        } else if (const PublishedLists::Master *master = workbooks.master(files.kind);
                    master && master->exceptions) {
             path = folder.filePath(master->fileName);
+            source = master->fileName;
             if (auto problem =
                     workbooks.appendSheetRecords(master->fileName, *master->exceptions, records))
                 return problem;
-            outcome.sources.exceptionsWorkbook = master->fileName;
         } else {
             return std::nullopt; // no exception sheet takes part
         }
-        exceptionCodes = exceptionCodesFrom(records);
-        if (exceptionCodes.isEmpty())
+        codes = exceptionCodesFrom(records);
+        if (codes.isEmpty())
             return Problem(Problem::NoExceptionCodes).about(path);
-        outcome.exceptionCodes = exceptionCodes.size();
+        (files.kind == Kind::Master ? outcome.exceptionCodes : outcome.biosimilarExceptionCodes) =
+            codes.size();
+        exceptionSources[int(files.kind)] = source;
         return std::nullopt;
     }
 
-    std::optional<Problem> readMaster()
+    std::optional<Problem> readNames(const MasterFiles &files, QStringList &records)
     {
-        QStringList records;
-        masterPath = folder.filePath(DataFiles::genericNameList);
-        if (masterCsv) {
-            if (auto problem = readCsvList(DataFiles::genericNameList, masterReader(), records))
+        MasterSource &source = sourceOf(files.kind);
+        const QString exceptions = exceptionSources[int(files.kind)];
+        QString path = folder.filePath(files.names);
+        if (folder.holds(files.names)) {
+            if (auto problem = readCsvList(files.names, masterReader(), records))
                 return problem;
-            outcome.sources.masterDate = PublishedLists::masterDate(records);
-        } else if (const PublishedLists::Master *master = workbooks.master()) {
-            masterPath = folder.filePath(master->fileName);
+            source.files = QStringList{files.names};
+            source.date = PublishedLists::masterDate(records);
+        } else if (const PublishedLists::Master *master = workbooks.master(files.kind)) {
+            path = folder.filePath(master->fileName);
             if (auto problem =
-                    workbooks.appendSheetRecords(master->fileName, *master->main, records))
+                    workbooks.appendSheetRecords(master->fileName, *master->names, records))
                 return problem;
-            outcome.sources.masterWorkbook = master->fileName;
-            outcome.sources.masterDate = PublishedLists::masterDate(master->main->rows);
-        } else {
-            return Problem(Problem::ListMissing).about(masterPath);
+            source.files = QStringList{master->fileName};
+            source.date = master->date;
+        } else if (files.kind == Kind::Master) {
+            return Problem(Problem::ListMissing).about(path);
         }
-        lines.genericRecords = genericNameRecords(records);
+        if (!exceptions.isEmpty() && !source.files.contains(exceptions))
+            source.files.append(exceptions);
+        if (files.kind == Kind::Master)
+            masterPath = path;
         return std::nullopt;
     }
 
@@ -221,10 +303,8 @@ private:
     ConversionOutcome outcome;
     ReadLines lines;
     FolderWorkbooks workbooks;
-    bool productCsv = false;
-    bool masterCsv = false;
-    bool exceptionCsv = false;
     QString masterPath;
+    QString exceptionSources[3]; // the file each kind's exception sheet came from
 };
 } // namespace
 

@@ -6,19 +6,36 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <optional>
 
 class DataFolder;
 
+// Where one of the masters came from.
+struct MasterSource {
+    // Its names sheet's file, then its exception sheet's where that is
+    // another: a workbook, or CSV files (iporg.csv, reigai.csv). Empty where
+    // the folder holds none of it.
+    QStringList files;
+    QString date; // "令和8年6月12日適用", as its title rows give it; may be empty
+
+    bool tookPart() const { return !files.isEmpty(); }
+};
+
 // Where the lists came from, and what the status bar warns of.
 struct ConversionSources {
     QStringList priceListWorkbooks; // file names, in order; empty: senkou.csv
-    QString masterWorkbook;         // file name; empty: iporg.csv
-    QString exceptionsWorkbook;     // file name when its exception sheet took part
     QStringList productKinds;       // the products' 区分, in the order met
-    QString masterDate;     // "令和7年8月14日適用"; empty when the title rows hold none
-    QStringList passedOver; // workbooks whose lists came from CSV files
+    MasterSource master;            // 一般名処方マスタ
+    MasterSource biosimilar;        // its biosimilar master (バイオ後続品)
+    MasterSource deletion;          // its deletion list (削除リスト)
+    QStringList passedOver;         // workbooks whose lists came from CSV files
+    // Master workbooks passed over for a newer one of their kind.
+    QStringList olderMasters;
+    // Workbooks that could not be read, passed over because every list
+    // that had to be there came from CSV files.
+    QVector<Problem> unreadable;
 };
 
 struct ConversionOutcome {
@@ -26,8 +43,12 @@ struct ConversionOutcome {
     // none when the new list is in place.
     std::optional<Problem> problem;
     int linesWritten = 0;
-    std::optional<int> exceptionCodes; // product codes mapped, when an exception sheet took part
-    int brandsWithoutName = 0;         // flagged brands whose line reads 一般名なし
+    // Product codes mapped by the master's exception sheet, and by the
+    // biosimilar master's, when they took part.
+    std::optional<int> exceptionCodes;
+    std::optional<int> biosimilarExceptionCodes;
+    int brandsWithoutName = 0; // flagged brands whose line reads 一般名なし
+    int deletionListNames = 0; // lines whose name only the deletion list gives
     // The folder's encoding, where a line could not be written in it and the
     // display list went in UTF-8 instead; empty otherwise.
     QString writtenInUtf8Instead;

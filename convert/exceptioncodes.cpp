@@ -1,12 +1,10 @@
 #include "convert/exceptioncodes.h"
 
+#include "convert/mastersheets.h"
 #include "data/csvrecords.h"
 
 namespace
 {
-// Cells of an exception-sheet record, numbered from 1.
-constexpr int genericCodeCell = 2;
-constexpr int productCodeCell = 6;
 constexpr int fullProductCodeChars = 12;
 
 bool isFullProductCode(QStringView text)
@@ -23,19 +21,26 @@ bool isFullProductCode(QStringView text)
 ExceptionCodes exceptionCodesFrom(const QStringList &records)
 {
     ExceptionCodes codes;
+    const MasterSheets::Layout layout =
+        MasterSheets::findLayout(records).value_or(MasterSheets::headerlessExceptions());
+    if (!layout.isExceptionSheet())
+        return codes;
+    const int genericCell = layout.code + 1;
+    const int productCell = layout.productCode + 1;
+    const int lastCell = qMax(genericCell, productCell);
     QString groupCode;
-    for (const QString &record : records) {
-        QString storage;
+    for (int i = layout.firstRecord(); i < records.size(); ++i) {
+        QString codeStorage, productStorage;
         QStringView productCode;
-        Csv::forEachCell(record, [&](int number, QStringView raw) {
-            if (number == genericCodeCell) {
-                const QStringView code = Csv::cellView(raw, storage);
+        Csv::forEachCell(records.at(i), [&](int number, QStringView raw) {
+            if (number == genericCell) {
+                const QStringView code = Csv::cellView(raw, codeStorage);
                 if (!code.isEmpty())
                     groupCode = code.toString();
-            } else if (number == productCodeCell) {
-                productCode = Csv::cellView(raw, storage);
+            } else if (number == productCell) {
+                productCode = Csv::cellView(raw, productStorage);
             }
-            return number < productCodeCell;
+            return number < lastCell;
         });
         if (groupCode.isEmpty() || !isFullProductCode(productCode))
             continue;

@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace
 {
 // The rows of the price list's sheets that make the product list: a later
@@ -20,34 +22,62 @@ QVector<const QStringList *> productRows(const QVector<PublishedLists::PriceList
 }
 } // namespace
 
-std::optional<Problem> FolderWorkbooks::read()
+void FolderWorkbooks::read()
 {
     for (const QString &name : folder.workbookNames()) {
         QFile file;
-        if (std::optional<Problem> problem = folder.open(name, file))
-            return problem;
+        if (std::optional<Problem> problem = folder.open(name, file)) {
+            unreadableWorkbooks.append(*problem);
+            continue;
+        }
         contents.push_back(Workbook::read(file, budget));
         const Workbook::Content &content = contents.back();
-        if (content.problem)
-            return Problem(*content.problem).about(folder.filePath(name));
+        if (content.problem) {
+            unreadableWorkbooks.append(Problem(*content.problem).about(folder.filePath(name)));
+            contents.pop_back();
+            continue;
+        }
         const int listsBefore = classified.priceLists.size() + classified.masters.size();
         PublishedLists::classify(name, content, classified);
         if (classified.priceLists.size() + classified.masters.size() == listsBefore)
             contents.pop_back(); // none of the lists: passed over
     }
-    return std::nullopt;
 }
 
-const PublishedLists::Master *FolderWorkbooks::master() const
+// The masters of a kind, the newest first; of one date, in file-name order.
+QVector<const PublishedLists::Master *> FolderWorkbooks::mastersOf(MasterSheets::Kind kind) const
 {
-    return classified.masters.isEmpty() ? nullptr : &classified.masters.first();
+    QVector<const PublishedLists::Master *> found;
+    for (const PublishedLists::Master &master : classified.masters)
+        if (master.kind == kind)
+            found.append(&master);
+    std::stable_sort(found.begin(), found.end(),
+                     [](const PublishedLists::Master *a, const PublishedLists::Master *b) {
+                         return a->dateValue > b->dateValue;
+                     });
+    return found;
 }
 
-std::optional<Problem> FolderWorkbooks::ambiguousMasters() const
+const PublishedLists::Master *FolderWorkbooks::master(MasterSheets::Kind kind) const
 {
-    if (classified.masters.size() < 2)
+    const QVector<const PublishedLists::Master *> found = mastersOf(kind);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+QStringList FolderWorkbooks::olderMasters(MasterSheets::Kind kind) const
+{
+    QStringList older;
+    for (const PublishedLists::Master *master : mastersOf(kind).mid(1))
+        older.append(master->fileName);
+    return older;
+}
+
+std::optional<Problem> FolderWorkbooks::ambiguousMasters(MasterSheets::Kind kind) const
+{
+    const QVector<const PublishedLists::Master *> found = mastersOf(kind);
+    if (found.size() < 2 || found.at(0)->dateValue != found.at(1)->dateValue)
         return std::nullopt;
-    return ambiguous(classified.masters.at(0).fileName, classified.masters.at(1).fileName);
+    return ambiguous(found.at(0)->fileName, found.at(1)->fileName);
 }
 
 std::optional<Problem> FolderWorkbooks::productRecords(const CheckMessage &checkMessage,

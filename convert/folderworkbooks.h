@@ -18,15 +18,22 @@ class FolderWorkbooks
 public:
     explicit FolderWorkbooks(const DataFolder &folder) : folder(folder) {}
 
-    // Reads every workbook of the folder: one that cannot be read ends the
-    // reading, one that holds none of the lists is dropped.
-    std::optional<Problem> read();
+    // Reads every workbook of the folder: one that holds none of the lists
+    // is dropped, one that cannot be read is kept aside with its problem.
+    void read();
+
+    // The problems of the workbooks that could not be read, in file-name
+    // order.
+    const QVector<Problem> &unreadable() const { return unreadableWorkbooks; }
 
     const PublishedLists::Classified &lists() const { return classified; }
 
-    // The master's workbook, or null; two of them are ambiguous.
-    const PublishedLists::Master *master() const;
-    std::optional<Problem> ambiguousMasters() const;
+    // The newest workbook of a kind of master by its title's date, or null
+    // where the folder holds none; the others of its kind are passed over.
+    // Two of the newest date, or of no date, cannot be told apart.
+    const PublishedLists::Master *master(MasterSheets::Kind kind) const;
+    QStringList olderMasters(MasterSheets::Kind kind) const;
+    std::optional<Problem> ambiguousMasters(MasterSheets::Kind kind) const;
 
     // The product list the price-list workbooks make: the first one's
     // header row and the product rows of all of them, in file-name order,
@@ -42,6 +49,7 @@ public:
                                               QStringList &records) const;
 
 private:
+    QVector<const PublishedLists::Master *> mastersOf(MasterSheets::Kind kind) const;
     std::optional<Problem> tooLarge(const QString &fileName, const Workbook::Sheet &sheet) const;
     std::optional<Problem> ambiguous(const QString &first, const QString &second) const;
 
@@ -49,4 +57,5 @@ private:
     std::deque<Workbook::Content> contents; // the classified lists point into them
     Workbook::Budget budget;                // for all of them together
     PublishedLists::Classified classified;
+    QVector<Problem> unreadableWorkbooks;
 };

@@ -1,10 +1,12 @@
 #include "convert/matching.h"
 
+#include "convert/mastersheets.h"
 #include "data/csvrecords.h"
 #include "data/lines.h"
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QSet>
 #include <QStringBuilder>
 #include <QStringView>
 
@@ -17,7 +19,10 @@ namespace
 struct Texts {
     QString originator = QCoreApplication::translate("MainWindow", "先発品");
     QString noGenericProduct = QCoreApplication::translate("MainWindow", "後発なし");
-    QString noGenericName = QStringLiteral(",一般名なし");
+    QString noGenericName = QStringLiteral("一般名なし");
+    // Field 10 of a generic: "後発品", or "★" for one priced as its brand.
+    QString generic = QStringLiteral("後発品");
+    QString genericPricedAsBrand = QStringLiteral("★");
 };
 
 // The generics flag as the list is saved: "1", or the published list's "○".
@@ -32,6 +37,7 @@ struct ProductRecord {
     QStringView group;
     QStringView matchText;
     QStringView brand;
+    bool generic;
     bool originator;
     bool flagged;
     QStringView secondary;
@@ -40,17 +46,33 @@ struct ProductRecord {
 std::vector<ProductRecord> parseProducts(const QStringList &lines, const Texts &texts)
 {
     using namespace ProductField;
-    static const int numbers[] = {Code, Group, MatchText, Brand, Category, Flag, SecondaryKey};
+    static const int numbers[] = {Code,        Group,    MatchText, Brand,
+                                  GenericMark, Category, Flag,      SecondaryKey};
     std::vector<ProductRecord> records;
     records.reserve(lines.size());
     for (const QString &line : lines) {
-        QStringView code, group, matchText, brand, category, flag, secondary;
-        QStringView *fields[] = {&code, &group, &matchText, &brand, &category, &flag, &secondary};
+        QStringView code, group, matchText, brand, mark, category, flag, secondary;
+        QStringView *fields[] = {&code, &group,    &matchText, &brand,
+                                 &mark, &category, &flag,      &secondary};
         pickFields(line, numbers, fields);
-        records.push_back(
-            {code, group, matchText, brand, category == texts.originator, isFlag(flag), secondary});
+        records.push_back({code, group, matchText, brand,
+                           mark == texts.generic || mark == texts.genericPricedAsBrand,
+                           category == texts.originator, isFlag(flag), secondary});
     }
     return records;
+}
+
+// The lookup keys of the generics on the price list: an originator whose
+// key is among them has generics, whether or not it is flagged.
+QSet<QStringView> groupsWithGenerics(const std::vector<ProductRecord> &records)
+{
+    QSet<QStringView> groups;
+    for (std::size_t i = 1; i < records.size(); ++i) {
+        const QStringView key = lookupKey(records[i].code);
+        if (records[i].generic && !key.isEmpty())
+            groups.insert(key);
+    }
+    return groups;
 }
 
 // What a run scan compares a record with: a repeat has the brand's group,
@@ -142,52 +164,78 @@ private:
     QHash<RunKey, Remembered> remembered;
 };
 
-// Lookup key -> generic name of the first record with that key. Records with
-// an empty code never enter it. Keys and names are views into the records,
-// or into unquoted copies kept here for the few cells that were quoted.
-class GenericIndex
+// What a master's record says of a name: views into the record, or into
+// unquoted copies kept by the index.
+struct NameEntry {
+    QStringView name;
+    QStringView addition;
+    QStringView note;
+    NameSource source;
+};
+
+// Lookup key -> the first record with that key among the names sheets
+// added, in the order added. Records with an empty code never enter it.
+class NameIndex
 {
 public:
-    explicit GenericIndex(const QStringList &records)
+    void add(const QStringList &records, NameSource source)
     {
-        names.reserve(records.size());
-        for (const QString &record : records) {
-            QString codeStorage, nameStorage;
-            QStringView code, name;
-            Csv::forEachCell(record, [&](int number, QStringView raw) {
-                if (number == 2)
-                    code = Csv::cellView(raw, codeStorage);
-                else if (number == 3)
-                    name = Csv::cellView(raw, nameStorage);
-                return number < 3;
-            });
-            if (code.isEmpty())
-                continue;
-            if (!codeStorage.isNull())
-                code = keep(codeStorage);
-            if (!nameStorage.isNull())
-                name = keep(nameStorage);
-            const QStringView key = lookupKey(code);
-            if (!names.contains(key))
-                names.insert(key, name);
-        }
+        const MasterSheets::Layout layout =
+            MasterSheets::findLayout(records).value_or(MasterSheets::headerlessNames());
+        names.reserve(names.size() + records.size());
+        for (int i = layout.firstRecord(); i < records.size(); ++i)
+            addRecord(records.at(i), layout, source);
     }
 
-    const QStringView *find(QStringView key) const
+    const NameEntry *find(QStringView key) const
     {
         const auto it = names.constFind(key);
         return it == names.constEnd() ? nullptr : &it.value();
     }
 
 private:
-    QStringView keep(const QString &text)
+    void addRecord(const QString &record, const MasterSheets::Layout &layout, NameSource source)
     {
-        unquoted.push_back(text);
-        return unquoted.back();
+        QStringView code, name, addition, note;
+        const std::pair<int, QStringView *> wanted[] = {{layout.code + 1, &code},
+                                                        {layout.name + 1, &name},
+                                                        {layout.addition + 1, &addition},
+                                                        {layout.note + 1, &note}};
+        int lastWanted = 0;
+        for (const auto &cell : wanted)
+            lastWanted = qMax(lastWanted, cell.first);
+        int cells = 0;
+        Csv::forEachCell(record, [&](int number, QStringView raw) {
+            cells = number;
+            for (const auto &cell : wanted)
+                if (cell.first == number)
+                    *cell.second = raw;
+            return number < qMax(lastWanted, layout.fewestCells);
+        });
+        if (cells < layout.fewestCells)
+            return;
+        code = unquoted(code);
+        if (code.isEmpty())
+            return;
+        const QStringView key = lookupKey(code);
+        if (!names.contains(key))
+            names.insert(key, {unquoted(name), unquoted(addition), unquoted(note), source});
     }
 
-    QHash<QStringView, QStringView> names;
-    std::deque<QString> unquoted; // stays put as it grows
+    // A cell's text: a view into the record where it is not quoted, else
+    // into a copy kept here.
+    QStringView unquoted(QStringView raw)
+    {
+        QString storage;
+        const QStringView text = Csv::cellView(raw, storage);
+        if (storage.isNull())
+            return text;
+        unquotedCells.push_back(storage);
+        return unquotedCells.back();
+    }
+
+    QHash<QStringView, NameEntry> names;
+    std::deque<QString> unquotedCells; // stays put as it grows
 };
 
 // A display-list line holds one comma and no line break, so a name with
@@ -203,65 +251,85 @@ bool fitsDisplayList(QStringView name)
 class Lookup
 {
 public:
-    Lookup(const QStringList &genericRecords, const ExceptionCodes &exceptionCodes)
-        : index(genericRecords), exceptionCodes(exceptionCodes)
+    explicit Lookup(const MasterNames &masters)
+        : exceptionSheets{&masters.masterExceptions, &masters.biosimilarExceptions}
     {
+        current.add(masters.master, NameSource::Master);
+        current.add(masters.biosimilar, NameSource::Biosimilar);
+        deleted.add(masters.deletion, NameSource::Deletion);
     }
 
-    // The brand's own generic name: through the exception sheet's code when
-    // it maps the brand's code, else through the brand's code.
-    const QStringView *nameFor(QStringView code) const
+    // The brand's own generic name, in the order the masters are asked
+    // (see the top of matching.h); null for none.
+    const NameEntry *nameFor(QStringView code) const
     {
-        QStringView genericCode = code;
-        if (!exceptionCodes.isEmpty()) {
-            const auto mapped = exceptionCodes.constFind(code.toString());
-            if (mapped != exceptionCodes.constEnd())
-                genericCode = mapped.value();
+        for (const ExceptionCodes *sheet : exceptionSheets) {
+            if (sheet->isEmpty())
+                continue;
+            const auto mapped = sheet->constFind(code.toString());
+            if (mapped != sheet->constEnd())
+                return fitting(current.find(lookupKey(mapped.value())));
         }
-        const QStringView *name = index.find(lookupKey(genericCode));
-        return name && fitsDisplayList(*name) ? name : nullptr;
+        const QStringView key = lookupKey(code);
+        if (const NameEntry *name = current.find(key))
+            return fitting(name);
+        return fitting(deleted.find(key));
     }
 
 private:
-    GenericIndex index;
-    const ExceptionCodes &exceptionCodes;
+    static const NameEntry *fitting(const NameEntry *name)
+    {
+        return name && fitsDisplayList(name->name) ? name : nullptr;
+    }
+
+    NameIndex current;
+    NameIndex deleted;
+    const ExceptionCodes *exceptionSheets[2];
 };
+
+NameDetails detailsOf(const NameEntry &name)
+{
+    return {name.source, name.addition.toString(), name.note.toString()};
+}
 
 } // namespace
 
-MatchedLines matchBrandsToGenerics(const QStringList &productLines,
-                                   const QStringList &genericRecords,
-                                   const ExceptionCodes &exceptionCodes)
+MatchedLines matchBrandsToGenerics(const QStringList &productLines, const MasterNames &masters)
 {
     const Texts texts;
     const std::vector<ProductRecord> records = parseProducts(productLines, texts);
-    const Lookup lookup(genericRecords, exceptionCodes);
+    const QSet<QStringView> withGenerics = groupsWithGenerics(records);
+    const Lookup lookup(masters);
     RunScanner runs(records);
     MatchedLines matched;
-    QStringList &lines = matched.lines;
+    const auto addLine = [&](const ProductRecord &brand, int position, const NameEntry *name,
+                             const QString &otherwise) {
+        matched.lines.append(brand.brand % QLatin1Char(',') %
+                             (name ? name->name : QStringView(otherwise)));
+        matched.names.append(name ? detailsOf(*name) : NameDetails());
+        matched.brandPositions.append(position);
+    };
     int k = 1;
     while (k < int(records.size())) {
         const ProductRecord &a = records.at(k);
         if (a.flagged) {
-            const QStringView *name = lookup.nameFor(a.code);
+            const NameEntry *name = lookup.nameFor(a.code);
             ++matched.flaggedBrands;
-            if (name) {
-                lines.append(a.brand % QLatin1Char(',') % *name);
-            } else {
-                lines.append(a.brand % texts.noGenericName);
+            if (!name)
                 ++matched.flaggedWithoutName;
-            }
-            matched.brandPositions.append(k);
+            else if (name->source != NameSource::Deletion)
+                ++matched.flaggedWithCurrentName;
+            addLine(a, k, name, texts.noGenericName);
             k = runs.nextAfter(k);
             continue;
         }
-        // Some originators have no generic product yet do have an official
-        // generic name; the master is asked before "後発なし" is written.
+        // An originator without the flag may still have an official
+        // generic name, and generics of its own group: 後発なし only where
+        // it has neither.
         if (a.originator) {
-            const QStringView *name = lookup.nameFor(a.code);
-            const QStringView generic = name ? *name : QStringView(texts.noGenericProduct);
-            lines.append(a.brand % QLatin1Char(',') % generic);
-            matched.brandPositions.append(k);
+            const bool hasGenerics = withGenerics.contains(lookupKey(a.code));
+            addLine(a, k, lookup.nameFor(a.code),
+                    hasGenerics ? texts.noGenericName : texts.noGenericProduct);
         }
         // A quasi-originator without the flag, like any other record, makes
         // no line.

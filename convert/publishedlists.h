@@ -1,7 +1,9 @@
 #pragma once
 
+#include "convert/mastersheets.h"
 #include "data/workbook.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -10,9 +12,10 @@
 
 // The lists as they are published: the price list as several workbooks
 // (内用薬, 注射薬, 外用薬, and perhaps 歯科用薬剤), the generic-name
-// prescription master as one workbook of a main sheet and an exception
-// sheet. Which workbook is which is told by content, since the published
-// file names change with every date.
+// prescription masters as workbooks of a names sheet and, for the master
+// and the biosimilar master, an exception sheet (see MasterSheets). Which
+// workbook is which is told by content, since the published file names
+// change with every date.
 namespace PublishedLists
 {
 // A price-list workbook's sheet: its first row is the list's header.
@@ -22,17 +25,20 @@ struct PriceList {
     QStringList kinds; // the 区分 of its products, in the order met
 };
 
-// The master's workbook: its main sheet and, where it has one, its
+// A master's workbook: its names sheet and, where it has one, its
 // exception sheet.
 struct Master {
     QString fileName;
-    const Workbook::Sheet *main = nullptr;
+    MasterSheets::Kind kind = MasterSheets::Kind::Master;
+    const Workbook::Sheet *names = nullptr;
     const Workbook::Sheet *exceptions = nullptr;
+    QString date;    // as its title rows give it; empty where they give none
+    QDate dateValue; // the same as a date; invalid where there is none
 };
 
 struct Classified {
     QVector<PriceList> priceLists; // in file-name order
-    QVector<Master> masters;
+    QVector<Master> masters;       // of every kind, in file-name order
 };
 
 // Sorts one read workbook into the lists it holds; a workbook that is none
@@ -47,10 +53,7 @@ QStringList productKinds(const QStringList &productLines);
 // `kinds` lacks (歯科用薬剤 is published apart and is not missed).
 QStringList missingKinds(const QStringList &kinds);
 
-// The date a master's title rows give ("令和7年8月14日適用"), from its rows
-// before the header; empty when they hold none.
-QString masterDate(const QVector<QStringList> &rows);
-
-// The same from the records of a master sheet saved as CSV.
+// The date a master sheet saved as CSV gives in its title rows
+// ("令和7年8月14日適用"); empty where it gives none.
 QString masterDate(const QStringList &records);
 } // namespace PublishedLists

@@ -12,6 +12,11 @@ inline const QString productList = QStringLiteral("senkou.csv");
 inline const QString genericNameList = QStringLiteral("iporg.csv");
 // The master's exception sheet; optional.
 inline const QString exceptionList = QStringLiteral("reigai.csv");
+// The biosimilar master's names sheet and exception sheet, and the
+// master's deletion list; all optional.
+inline const QString biosimilarNameList = QStringLiteral("iporg-bs.csv");
+inline const QString biosimilarExceptionList = QStringLiteral("reigai-bs.csv");
+inline const QString deletionList = QStringLiteral("sakujo.csv");
 // The record of the run that made the display list (see ListRecord).
 inline const QString listRecord = QStringLiteral("ippan-record.txt");
 

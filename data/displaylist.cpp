@@ -61,6 +61,9 @@ void applyRecord(const ListRecord &record, QVector<DisplayRow> &rows)
          ++it)
         if (it.key() <= rows.size())
             rows[it.key() - 1].transitionalUntil = it.value();
+    for (auto it = record.names.constBegin(); it != record.names.constEnd(); ++it)
+        if (it.key() <= rows.size())
+            rows[it.key() - 1].name = it.value();
 }
 } // namespace
 

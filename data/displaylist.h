@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/listrecord.h"
+#include "data/namedetails.h"
 #include "data/problem.h"
 
 #include <QDate>
@@ -18,6 +19,9 @@ struct DisplayRow {
     // The last day the brand may be prescribed (経過措置), from the list's
     // record; invalid when it has none.
     QDate transitionalUntil;
+    // Which master gave the generic name, and what it says of it, from
+    // the list's record; NameSource::None when it has none.
+    NameDetails name;
 };
 
 struct DisplayList {

@@ -17,6 +17,77 @@ QByteArray line(const char *key, const QString &value)
     return QByteArray(key) + '\t' + value.toUtf8() + '\n';
 }
 
+void appendSources(QByteArray &text, const char *key, const QStringList &sources)
+{
+    for (const QString &source : sources)
+        text += line(key, source);
+}
+
+const QPair<NameSource, QString> sourceWords[] = {
+    {NameSource::Master, QStringLiteral("master")},
+    {NameSource::Biosimilar, QStringLiteral("biosimilar")},
+    {NameSource::Deletion, QStringLiteral("deletion")}};
+
+QString wordOf(NameSource source)
+{
+    for (const auto &word : sourceWords)
+        if (word.first == source)
+            return word.second;
+    return QString();
+}
+
+NameSource sourceOf(const QString &word)
+{
+    for (const auto &known : sourceWords)
+        if (known.second == word)
+            return known.first;
+    return NameSource::None;
+}
+
+// A cell's text on one line of the record: its tabs, line breaks and
+// backslashes written as \t, \n and \\.
+QString escaped(const QString &text)
+{
+    QString out;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\'))
+            out += QLatin1String("\\\\");
+        else if (c == QLatin1Char('\t'))
+            out += QLatin1String("\\t");
+        else if (c == QLatin1Char('\n'))
+            out += QLatin1String("\\n");
+        else if (c != QLatin1Char('\r'))
+            out += c;
+    }
+    return out;
+}
+
+QString unescaped(const QString &text)
+{
+    QString out;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i) != QLatin1Char('\\') || i + 1 == text.size()) {
+            out += text.at(i);
+            continue;
+        }
+        const QChar next = text.at(++i);
+        out += next == QLatin1Char('n')   ? QChar('\n')
+               : next == QLatin1Char('t') ? QChar('\t')
+                                          : next;
+    }
+    return out;
+}
+
+void readName(ListRecord &record, const QString &value)
+{
+    const QStringList parts = value.split(QLatin1Char('\t'));
+    bool ok = false;
+    const int number = parts.value(0).toInt(&ok);
+    const NameSource source = sourceOf(parts.value(1));
+    if (ok && number > 0 && source != NameSource::None)
+        record.names.insert(number, {source, unescaped(parts.value(2)), unescaped(parts.value(3))});
+}
+
 void readEntry(ListRecord &record, const QByteArray &key, const QString &value)
 {
     if (key == "converted") {
@@ -29,6 +100,16 @@ void readEntry(ListRecord &record, const QByteArray &key, const QString &value)
         record.masterSources.append(value);
     } else if (key == "master-date") {
         record.masterDate = value;
+    } else if (key == "biosimilar-master") {
+        record.biosimilarSources.append(value);
+    } else if (key == "biosimilar-date") {
+        record.biosimilarDate = value;
+    } else if (key == "deletion-list") {
+        record.deletionSources.append(value);
+    } else if (key == "deletion-date") {
+        record.deletionDate = value;
+    } else if (key == "name") {
+        readName(record, value);
     } else if (key == "transitional") {
         bool ok = false;
         const int number = value.section(QLatin1Char('\t'), 0, 0).toInt(&ok);
@@ -47,16 +128,24 @@ QByteArray listRecordText(const ListRecord &record, const QByteArray &listBytes)
     text += line("converted", converted.toString(Qt::ISODate));
     text += line("lines", QString::number(record.lines));
     text += line("list-sha256", QString::fromLatin1(hashOf(listBytes)));
-    for (const QString &source : record.priceListSources)
-        text += line("price-list", source);
-    for (const QString &source : record.masterSources)
-        text += line("master", source);
+    appendSources(text, "price-list", record.priceListSources);
+    appendSources(text, "master", record.masterSources);
     if (!record.masterDate.isEmpty())
         text += line("master-date", record.masterDate);
+    appendSources(text, "biosimilar-master", record.biosimilarSources);
+    if (!record.biosimilarDate.isEmpty())
+        text += line("biosimilar-date", record.biosimilarDate);
+    appendSources(text, "deletion-list", record.deletionSources);
+    if (!record.deletionDate.isEmpty())
+        text += line("deletion-date", record.deletionDate);
     for (auto it = record.transitionalUntil.constBegin(); it != record.transitionalUntil.constEnd();
          ++it)
         text += line("transitional",
                      QString::number(it.key()) + '\t' + it.value().toString(Qt::ISODate));
+    for (auto it = record.names.constBegin(); it != record.names.constEnd(); ++it)
+        text += line("name", QStringList{QString::number(it.key()), wordOf(it.value().source),
+                                         escaped(it.value().addition), escaped(it.value().note)}
+                                 .join(QLatin1Char('\t')));
     return text;
 }
 

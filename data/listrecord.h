@@ -6,6 +6,8 @@
 #include <QMap>
 #include <QStringList>
 
+#include "data/namedetails.h"
+
 #include <optional>
 
 // The record of the "変換" run that made the display list, kept beside it
@@ -25,8 +27,18 @@
 //                                             iporg.csv, reigai.csv)
 //   master-date   令和7年8月14日適用           the master's date, as its title
 //                                             rows give it
+//   biosimilar-master, biosimilar-date, deletion-list, deletion-date
+//                                             the same of the biosimilar
+//                                             master and of the deletion list
 //   transitional  12<TAB>2026-03-31           line 12's product may be
 //                                             prescribed up to that day
+//   name          12<TAB>master<TAB>加算1,2<TAB>備考
+//                                             which master gave line 12 its
+//                                             name (master, biosimilar or
+//                                             deletion), its 一般名処方加算対象
+//                                             and its 備考 (a backslash and n,
+//                                             t or a backslash stand for a line
+//                                             break, a tab or a backslash)
 // A record whose hash is not that of the display list beside it is of
 // another list (one made by hand, or a run cut short between the two
 // files) and is no record of this one. Keys it does not know and values it
@@ -37,7 +49,12 @@ struct ListRecord {
     QStringList priceListSources;
     QStringList masterSources;
     QString masterDate;
+    QStringList biosimilarSources; // empty where the folder held no biosimilar master
+    QString biosimilarDate;
+    QStringList deletionSources; // empty where the folder held no deletion list
+    QString deletionDate;
     QMap<int, QDate> transitionalUntil; // by line, counted from 1
+    QMap<int, NameDetails> names;       // by line, the lines whose name a master gave
 };
 
 // The record's text, for the display list whose bytes are `listBytes`.

@@ -89,7 +89,8 @@ private slots:
         QCOMPARE(written, sampleFile(DataFiles::displayList));
         const int lines = written.count('\n');
         QCOMPARE(statusOf(window),
-                 QString("変換しました: %1 件（例外コード表 42 品目）。薬価基準: senkou.csv。"
+                 QString("変換しました: %1 件（例外コード表 42 品目）。注意: バイオ後続品マスタ・"
+                         "一般名処方マスタの削除リストがありません。薬価基準: senkou.csv。"
                          "一般名処方マスタ: iporg.csv・reigai.csv（令和7年8月14日適用）")
                      .arg(lines));
         QCOMPARE(state.productLines().size(), 525);
@@ -122,6 +123,7 @@ private slots:
         QCOMPARE(statusOf(window),
                  QString("変換しました: %1 件（例外コード表 reigai.csv なし）。"
                          "注意: 例外コード表がありません（一般名なし 17 品目）。"
+                         "注意: バイオ後続品マスタ・一般名処方マスタの削除リストがありません。"
                          "薬価基準: senkou.csv。一般名処方マスタ: iporg.csv（令和7年8月14日適用）")
                      .arg(folder.read(DataFiles::displayList).count('\n')));
     }
@@ -133,24 +135,47 @@ private slots:
         QTest::addColumn<QStringList>("workbooks");
         QTest::addColumn<bool>("csvProducts");
         QTest::addColumn<QString>("status");
-        const QStringList all{"tp20250814-01_01.xlsx", "tp20250814-01_02.xlsx",
-                              "tp20250814-01_03.xlsx", "ippanmeishohoumaster_250814.xlsx"};
+        const QStringList all{"published/tp20250814-01_01.xlsx", "published/tp20250814-01_02.xlsx",
+                              "published/tp20250814-01_03.xlsx",
+                              "published/ippanmeishohoumaster_250814.xlsx"};
+        QStringList all2026;
+        for (const QString &name :
+             priceListWorkbooks2026 +
+                 QStringList{masterWorkbook2026, biosimilarWorkbook2026, deletionWorkbook2026})
+            all2026 << "published-2026/" + name;
+        const QString noMore2025 = "注意: バイオ後続品マスタ・一般名処方マスタの削除リストがありま"
+                                   "せん。";
         QTest::newRow("the published workbooks alone")
             << all << false
-            << "変換しました: 4243 件（例外コード表 80 品目）。薬価基準: ブック 3 "
-               "冊（内用薬・注射薬・"
-               "外用薬）。一般名処方マスタ: ippanmeishohoumaster_250814.xlsx（令和7年8月14日適用）";
+            << "変換しました: 4243 件（例外コード表 80 品目）。" + noMore2025 +
+                   "薬価基準: ブック 3 冊（内用薬・注射薬・外用薬）。一般名処方マスタ: "
+                   "ippanmeishohoumaster_250814.xlsx（令和7年8月14日適用）";
         QTest::newRow("only the first price-list workbook")
             << QStringList{all.at(0), all.at(3)} << false
             << "変換しました: 2023 件（例外コード表 80 品目）。注意: 薬価基準に注射薬・外用薬があり"
-               "ません。薬価基準: ブック 1 冊（内用薬）。一般名処方マスタ: "
-               "ippanmeishohoumaster_250814.xlsx（令和7年8月14日適用）";
+               "ません。" +
+                   noMore2025 +
+                   "薬価基準: ブック 1 冊（内用薬）。一般名処方マスタ: "
+                   "ippanmeishohoumaster_250814.xlsx（令和7年8月14日適用）";
         QTest::newRow("a CSV price list beside the workbooks")
             << all << true
-            << "変換しました: 4243 件（例外コード表 80 品目）。注意: tp20250814-01_01.xlsx・"
-               "tp20250814-01_02.xlsx・tp20250814-01_03.xlsx は使っていません（CSV ファイルを"
-               "使いました）。薬価基準: senkou.csv。一般名処方マスタ: "
-               "ippanmeishohoumaster_250814.xlsx（令和7年8月14日適用）";
+            << "変換しました: 4243 件（例外コード表 80 品目）。" + noMore2025 +
+                   "注意: tp20250814-01_01.xlsx・tp20250814-01_02.xlsx・tp20250814-01_03.xlsx は使"
+                   "っていません（CSV ファイルを使いました）。薬価基準: senkou.csv。一般名処方マス"
+                   "タ: ippanmeishohoumaster_250814.xlsx（令和7年8月14日適用）";
+        const QString lists2026 =
+            "薬価基準: ブック 4 冊（内用薬・注射薬・外用薬・歯科用薬剤）。一般名処方マスタ: "
+            "ippanmeishohoumaster_260612.xlsx（令和8年6月12日適用）。バイオ後続品マスタ: "
+            "ippannmeishohoumaster_bs_260601(260520).xlsx（令和8年6月1日適用）。削除リスト: "
+            "ippannmeishohou_sakujo_260326.xlsx（令和8年3月26日、このリストの名前 372 件）";
+        QTest::newRow("the lists of 2026")
+            << all2026 << false << "変換しました: 4224 件（例外コード表 67 品目）。" + lists2026;
+        QTest::newRow("the lists of 2026 and the master of 2025")
+            << all2026 + all.mid(3) << false
+            << "変換しました: 4224 件（例外コード表 67 品目）。注意: "
+               "ippanmeishohoumaster_250814.xlsx は使っていません（同じマスタの新しい日付のブック"
+               "を使いました）。" +
+                   lists2026;
     }
 
     void completedStatus()
@@ -159,8 +184,8 @@ private slots:
         QFETCH(bool, csvProducts);
         QFETCH(QString, status);
         TestDataFolder folder;
-        for (const QString &name : workbooks)
-            folder.write(name, sampleFile("published/" + name));
+        for (const QString &path : workbooks)
+            folder.write(path.section('/', 1), sampleFile(path));
         if (csvProducts)
             folder.write(DataFiles::productList, joinedPublishedPriceList());
         MainWindow window(folder.dataFolder());

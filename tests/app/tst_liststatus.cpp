@@ -80,6 +80,32 @@ struct Shown {
 
 const QString recorded = "2 件・一般名処方マスタ 令和7年8月14日適用（2026年12月11日 変換）";
 const QString outOfDate = "半年以上前の一覧です。新しい一覧を「変換」してください。";
+
+// Real lines of the list the lists of 2026 make, with what their record
+// says of their names.
+const QByteArray list2026 =
+    "チモプトールＸＥ点眼液０．２５％,【般】チモロール点眼液０．２５％（持続性）\n"
+    "アルファロールカプセル０．２５μｇ,【般】アルファカルシドールカプセル０．２５μｇ\n"
+    "ゾレア皮下注７５ｍｇシリンジ,【般】オマリズマブ注射用シリンジ７５ｍｇ\n"
+    "レンドルミン錠０．２５ｍｇ,【般】ブロチゾラム錠０．２５ｍｇ\n"
+    "ユーロジン散１％,後発なし\n";
+const QString timololNote =
+    "先発品はチモプトールＸＥ点眼液０．２５％／リズモンＴＧ点眼液０．２５％（持続性"
+    "製剤の代替調剤のため例外コードに変更）";
+
+ListRecord record2026()
+{
+    ListRecord record;
+    record.converted = QDateTime(QDate(2026, 12, 11), QTime(9, 30), Qt::OffsetFromUTC, 9 * 3600);
+    record.masterDate = "令和8年6月12日適用";
+    record.biosimilarDate = "令和8年6月1日適用";
+    record.deletionDate = "令和8年3月26日";
+    record.names.insert(1, {NameSource::Master, "加算1,2", timololNote});
+    record.names.insert(2, {NameSource::Master, "加算1", ""});
+    record.names.insert(3, {NameSource::Biosimilar, "加算1,2", ""});
+    record.names.insert(4, {NameSource::Deletion, "", ""});
+    return record;
+}
 } // namespace
 
 class TestListStatus : public QObject
@@ -96,10 +122,13 @@ private slots:
         QTest::addColumn<QDate>("today");
         QTest::addColumn<bool>("withRecord");
         QTest::addColumn<QString>("text");
-        QTest::newRow("no record: the names only") << QDate(2026, 12, 11) << false << "2 件";
+        QTest::addColumn<QString>("toolTip");
+        QTest::newRow("no record: the names only") << QDate(2026, 12, 11) << false << "2件"
+                                                   << "2 件";
         QTest::newRow("six months after the master's date")
-            << QDate(2026, 2, 14) << true << recorded;
-        QTest::newRow("a day more") << QDate(2026, 2, 15) << true << outOfDate + recorded;
+            << QDate(2026, 2, 14) << true << "R7.8.14版・2件" << recorded;
+        QTest::newRow("a day more") << QDate(2026, 2, 15) << true
+                                    << "R7.8.14版・2件・半年以上前の版です" << outOfDate + recorded;
     }
 
     void startupSaysWhichList()
@@ -107,10 +136,72 @@ private slots:
         QFETCH(QDate, today);
         QFETCH(bool, withRecord);
         QFETCH(QString, text);
+        QFETCH(QString, toolTip);
         const Shown shown(today, withRecord);
         QVERIFY(shown.exposed);
         QCOMPARE(shown.listText(), text);
+        QCOMPARE(shown.window->findChild<QLabel *>("listStatus")->toolTip(), toolTip);
         QCOMPARE(shown.message(), QString()); // no run's message to read yet
+    }
+
+    // What the master says of a generic name, in the cell's tooltip and in
+    // the copy message; a name of the deletion list carries a mark in the
+    // table. What is copied is the name alone.
+    void namesTellTheirMaster_data()
+    {
+        QTest::addColumn<QString>("brand");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("badge");
+        QTest::newRow("加算1・2, with the master's note")
+            << "チモプトールＸＥ点眼液０．２５％"
+            << "一般名処方加算対象: 加算1・2\n備考: " + timololNote << "";
+        QTest::newRow("加算1 only") << "アルファロールカプセル０．２５μｇ"
+                                    << "一般名処方加算対象: 加算1のみ"
+                                    << "";
+        QTest::newRow("the biosimilar master's")
+            << "ゾレア皮下注７５ｍｇシリンジ"
+            << "一般名処方マスタ（バイオ後続品）の名前\n一般名処方加算対象: 加算1・2"
+            << "";
+        QTest::newRow("the deletion list's")
+            << "レンドルミン錠０．２５ｍｇ"
+            << "一般名処方加算の対象外（令和8年3月26日 マスタから削除）"
+            << "削除";
+        QTest::newRow("no name") << "ユーロジン散１％"
+                                 << ""
+                                 << "";
+    }
+
+    void namesTellTheirMaster()
+    {
+        QFETCH(QString, brand);
+        QFETCH(QString, said);
+        QFETCH(QString, badge);
+        TestDataFolder folder;
+        folder.write(DataFiles::displayList, list2026);
+        folder.write(DataFiles::listRecord, listRecordText(record2026(), list2026));
+        const QDateTime now(QDate(2026, 12, 11), QTime(10, 0));
+        MainWindow window(folder.dataFolder(), [now] { return now; });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.findChild<QLabel *>("listStatus")->text(), QString("R8.6.12版・5件"));
+
+        QStandardItemModel *model = MainWindowProbe(window).model();
+        const QModelIndex generic = model->index(model->findItems(brand).first()->row(), 1);
+        QCOMPARE(generic.data(DrugTableView::badgeRole).toString(), badge);
+        auto *view = window.findChild<QTableView *>("tableView");
+        view->setColumnWidth(1, 600); // the tooltip says no more than the master's words
+        QToolTip::hideText();
+        QVERIFY(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+        const QPoint at = view->visualRect(generic).center();
+        QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view->viewport(), &help);
+        QCOMPARE(QToolTip::isVisible() ? QToolTip::text() : QString(), said);
+
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        const QString name = generic.data().toString();
+        QCOMPARE(QGuiApplication::clipboard()->text(), name);
+        const QString told = said.isEmpty() ? QString() : "。" + QString(said).replace('\n', "。");
+        QCOMPARE(window.statusBar()->currentMessage(), "コピーしました: " + name + told);
     }
 
     // A copy says what went to the clipboard for a few seconds; then the
@@ -125,7 +216,7 @@ private slots:
         QCOMPARE(shown.message(), "コピーしました: " + generic);
         QTRY_COMPARE_WITH_TIMEOUT(shown.message(), QString(), 8000);
         QVERIFY(shown.window->findChild<QLabel *>("listStatus")->isVisible());
-        QCOMPARE(shown.listText(), recorded);
+        QCOMPARE(shown.listText(), QString("R7.8.14版・2件"));
     }
 
     // A brand whose listing ends says so in its tooltip and when copied, up
@@ -171,13 +262,15 @@ private slots:
             QTest::mouseClick(window.findChild<QPushButton *>("pushButton"), Qt::LeftButton);
             QVERIFY(window.statusBar()->currentMessage().startsWith("変換しました: 4243 件"));
             QCOMPARE(window.findChild<QLabel *>("listStatus")->text(),
-                     outOfDate +
-                         "4243 件・一般名処方マスタ 令和7年8月14日適用（2026年12月11日 変換）");
+                     QString("R7.8.14版・4,243件・半年以上前の版です"));
         }
         const QDateTime nextDay = converted.addDays(1);
         MainWindow window(folder.dataFolder(), [nextDay] { return nextDay; });
         QCOMPARE(window.findChild<QLabel *>("listStatus")->text(),
-                 outOfDate + "4243 件・一般名処方マスタ 令和7年8月14日適用（2026年12月11日 変換）");
+                 QString("R7.8.14版・4,243件・半年以上前の版です"));
+        QCOMPARE(window.findChild<QLabel *>("listStatus")->toolTip(),
+                 outOfDate +
+                     "4,243 件・一般名処方マスタ 令和7年8月14日適用（2026年12月11日 変換）");
         QStandardItemModel *model = MainWindowProbe(window).model();
         const QList<QStandardItem *> nerubon = model->findItems("ネルボン錠５ｍｇ");
         QCOMPARE(nerubon.size(), 1);
@@ -187,6 +280,44 @@ private slots:
         for (int row = 0; row < model->rowCount(); ++row)
             transitional += model->index(row, 0).data(DrugTableView::transitionalRole).isValid();
         QCOMPARE(transitional, 75);
+    }
+
+    // The lists of 2026: "変換" marks the names the deletion list gives, and
+    // the next start shows the marks, every master's date and the list's
+    // date and size.
+    void marksOfARunOn2026ListsAtTheNextStart()
+    {
+        TestDataFolder folder;
+        folder.writePublishedWorkbooks2026();
+        const QDateTime converted(QDate(2026, 12, 11), QTime(9, 30));
+        {
+            MainWindow window(folder.dataFolder(), [converted] { return converted; });
+            QTest::mouseClick(window.findChild<QPushButton *>("pushButton"), Qt::LeftButton);
+            QVERIFY(window.statusBar()->currentMessage().startsWith("変換しました: 4224 件"));
+        }
+        const QDateTime nextDay = converted.addDays(1);
+        MainWindow window(folder.dataFolder(), [nextDay] { return nextDay; });
+        const auto *label = window.findChild<QLabel *>("listStatus");
+        QCOMPARE(label->text(), QString("R8.6.12版・4,224件"));
+        QCOMPARE(
+            label->toolTip(),
+            QString("4,224 件・一般名処方マスタ 令和8年6月12日適用・バイオ後続品マスタ 令和8年6"
+                    "月1日適用・削除リスト 令和8年3月26日（2026年12月11日 変換）"));
+        QStandardItemModel *model = MainWindowProbe(window).model();
+        int marked = 0, biosimilar = 0;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QStringList notes =
+                model->index(row, 1).data(DrugTableView::nameNotesRole).toStringList();
+            marked += model->index(row, 1).data(DrugTableView::badgeRole).toString() == "削除";
+            biosimilar += notes.contains("一般名処方マスタ（バイオ後続品）の名前");
+        }
+        QCOMPARE(marked, 372);
+        QCOMPARE(biosimilar, 24);
+        const QStandardItem *lendormin = model->findItems("レンドルミン錠０．２５ｍｇ").first();
+        QCOMPARE(model->index(lendormin->row(), 1).data().toString(),
+                 QString("【般】ブロチゾラム錠０．２５ｍｇ"));
+        QCOMPARE(model->index(lendormin->row(), 1).data(DrugTableView::nameNotesRole),
+                 QVariant(QStringList{"一般名処方加算の対象外（令和8年3月26日 マスタから削除）"}));
     }
 
     // A name its column cuts shows whole in its tooltip; one that fits has

@@ -1,6 +1,9 @@
 #include "app/displayscaling.h"
 #include "app/mainwindow.h"
 #include "app/screenfit.h"
+#include "data/datafiles.h"
+#include "data/listrecord.h"
+#include "support/testdatafolder.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -64,6 +67,30 @@ private slots:
         const auto *field = window.findChild<QLineEdit *>("findField");
         QVERIFY(field->geometry().bottom() < statusBar->height());
         QVERIFY(fits(field, field->placeholderText(), 8));
+    }
+
+    // The list's date and size read whole in the status bar, the age
+    // warning beside them, at the display's scaling.
+    void listStatusIsWhole()
+    {
+        TestDataFolder folder;
+        const QByteArray list = "ベンザリン錠５,【般】ニトラゼパム錠５ｍｇ\n";
+        ListRecord record;
+        record.masterDate = "令和8年12月31日適用"; // the widest date there is
+        record.converted = QDateTime(QDate(2027, 1, 5), QTime(9, 30));
+        folder.write(DataFiles::displayList, list.repeated(9999));
+        folder.write(DataFiles::listRecord, listRecordText(record, list.repeated(9999)));
+        const QDateTime later(QDate(2028, 1, 5), QTime(9, 30));
+        MainWindow window(folder.dataFolder(), [later] { return later; });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto *label = window.findChild<QLabel *>("listStatus");
+        QCOMPARE(label->text(), QString("R8.12.31版・9,999件・半年以上前の版です"));
+        QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <=
+                     label->contentsRect().width(),
+                 qPrintable(QString("%1 wide in %2")
+                                .arg(label->fontMetrics().horizontalAdvance(label->text()))
+                                .arg(label->contentsRect().width())));
     }
 
     // What the table gives up on a screen too small for the window; all

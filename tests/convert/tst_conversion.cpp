@@ -1,4 +1,5 @@
 #include "convert/conversion.h"
+#include "data/csvrecords.h"
 #include "data/datafiles.h"
 #include "data/displaylist.h"
 #include "data/listrecord.h"
@@ -184,6 +185,34 @@ std::optional<QString> putShape(const TestDataFolder &folder, const QString &nam
     return std::nullopt;
 }
 
+// A one-sheet workbook of the rows of a sheet saved as CSV, its first row
+// replaced by `title`.
+QByteArray workbookOf(const QByteArray &csv, const QString &title)
+{
+    const QStringList records =
+        Csv::readRecords(QString::fromUtf8(csv), 30000, DataFiles::maxCellChars).records;
+    QByteArray rows = inlineRow({title});
+    for (const QString &record : records.mid(1)) {
+        QStringList cells;
+        Csv::forEachCell(record, [&cells](int, QStringView raw) {
+            cells << Csv::cellText(raw);
+            return true;
+        });
+        rows += inlineRow(cells);
+    }
+    return zipPackage(workbookParts(rows));
+}
+
+// "code<TAB>name" lines of a truth file, as a map.
+QMap<QString, QString> truthOf(const QString &fixture)
+{
+    QMap<QString, QString> truth;
+    for (const QString &line : QString::fromUtf8(fixtureFile(fixture)).split('\n'))
+        if (line.count('\t') >= 1)
+            truth.insert(line.section('\t', 0, 0), line.section('\t', 1, 1));
+    return truth;
+}
+
 QString displayLineFor(const QByteArray &list, const QString &brand)
 {
     for (const QString &line : linesOf(list))
@@ -365,9 +394,10 @@ private slots:
                  (QStringList{"tp20250814-01_01.xlsx", "tp20250814-01_02.xlsx",
                               "tp20250814-01_03.xlsx"}));
         QCOMPARE(sources.productKinds, (QStringList{"内用薬", "注射薬", "外用薬"}));
-        QCOMPARE(sources.masterWorkbook, QString("ippanmeishohoumaster_250814.xlsx"));
-        QCOMPARE(sources.exceptionsWorkbook, QString("ippanmeishohoumaster_250814.xlsx"));
-        QCOMPARE(sources.masterDate, QString("令和7年8月14日適用"));
+        QCOMPARE(sources.master.files, QStringList{"ippanmeishohoumaster_250814.xlsx"});
+        QCOMPARE(sources.master.date, QString("令和7年8月14日適用"));
+        QVERIFY(!sources.biosimilar.tookPart());
+        QVERIFY(!sources.deletion.tookPart());
         QCOMPARE(sources.passedOver, QStringList());
         for (const char *brand : {"デパケンＲ錠２００ｍｇ", "ナゾネックス点鼻液５０μｇ５６噴霧用",
                                   "モーラステープ２０ｍｇ", "ヒルドイドローション０．３％"})
@@ -422,7 +452,9 @@ private slots:
     }
 
     // Each list comes from one source: its CSV file where there is one, else
-    // the workbooks; with all three CSV files there no workbook is opened.
+    // the workbooks. Where the price list and the master come from CSV
+    // files, a workbook that cannot be read is passed over with its reason;
+    // with a CSV file for every list no workbook is opened.
     void eachListFromOneSource()
     {
         TestDataFolder folder;
@@ -432,18 +464,155 @@ private slots:
         QVERIFY(csvProducts.outcome.completed());
         QCOMPARE(folder.read(DataFiles::displayList), fixtureFile("ippan-20250814.csv"));
         QCOMPARE(csvProducts.outcome.sources.priceListWorkbooks, QStringList());
-        QCOMPARE(csvProducts.outcome.sources.masterWorkbook,
-                 QString("ippanmeishohoumaster_250814.xlsx"));
+        QCOMPARE(csvProducts.outcome.sources.master.files,
+                 QStringList{"ippanmeishohoumaster_250814.xlsx"});
         QCOMPARE(csvProducts.outcome.sources.passedOver,
                  (QStringList{"tp20250814-01_01.xlsx", "tp20250814-01_02.xlsx",
                               "tp20250814-01_03.xlsx"}));
 
         folder.writeRealLists();
-        folder.write("broken.xlsx", "not a workbook"); // never opened
+        folder.write("broken.xlsx", "not a workbook");
+        Run requiredCsv(folder);
+        QVERIFY(requiredCsv.outcome.completed());
+        QCOMPARE(folder.read(DataFiles::displayList), sampleFile(DataFiles::displayList));
+        QCOMPARE(requiredCsv.outcome.sources.passedOver.size(), 4);
+        QCOMPARE(requiredCsv.outcome.sources.unreadable.size(), 1);
+        QCOMPARE(requiredCsv.outcome.sources.unreadable.first().file, folder.path("broken.xlsx"));
+
+        folder.write(DataFiles::biosimilarNameList, fixtureFile("2026/bs-main.csv"));
+        folder.write(DataFiles::biosimilarExceptionList, fixtureFile("2026/bs-exceptions.csv"));
+        folder.write(DataFiles::deletionList, fixtureFile("2026/sakujo.csv"));
         Run allCsv(folder);
         QVERIFY(allCsv.outcome.completed());
-        QCOMPARE(folder.read(DataFiles::displayList), sampleFile(DataFiles::displayList));
-        QCOMPARE(allCsv.outcome.sources.passedOver.size(), 5);
+        QCOMPARE(allCsv.outcome.sources.passedOver.size(), 5); // broken.xlsx is never opened
+        QCOMPARE(allCsv.outcome.sources.unreadable.size(), 0);
+        QCOMPARE(allCsv.outcome.sources.biosimilar.files,
+                 (QStringList{DataFiles::biosimilarNameList, DataFiles::biosimilarExceptionList}));
+        QCOMPARE(allCsv.outcome.sources.deletion.files, QStringList{DataFiles::deletionList});
+        QCOMPARE(allCsv.outcome.sources.deletion.date, QString("令和8年3月26日"));
+        QCOMPARE(allCsv.outcome.biosimilarExceptionCodes, std::optional<int>(68));
+    }
+
+    // The lists of 2026 as published, every workbook in the folder: every
+    // brand carries its official name (the biologics named by the
+    // biosimilar master included), a brand whose name only the deletion
+    // list gives carries that name, marked in the record, and no brand
+    // whose group has a generic on the price list reads 後発なし.
+    void lists2026GiveEveryOfficialName()
+    {
+        TestDataFolder folder;
+        folder.writePublishedWorkbooks2026();
+        const Run run(folder);
+        QVERIFY(run.outcome.completed());
+        QCOMPARE(run.outcome.linesWritten, 4224);
+        const QByteArray list = folder.read(DataFiles::displayList);
+        const QStringList lines = linesOf(list);
+        const std::optional<ListRecord> record =
+            parseListRecord(folder.read(DataFiles::listRecord), list);
+        QVERIFY(record);
+
+        const QMap<QString, QString> truth = truthOf("2026/truth.tsv");
+        const QMap<QString, QString> deleted = truthOf("2026/truth-deleted.tsv");
+        QSet<QString> groupsWithGenerics;
+        QMultiMap<QString, QString> groupsOfBrand;
+        int named = 0, namedByDeletion = 0;
+        for (const QString &product : run.read.productLines->mid(1)) {
+            const QStringList fields = product.split(',');
+            const QString code = fields.value(1), brand = fields.value(7);
+            if (fields.value(9) == "後発品" || fields.value(9) == "★")
+                groupsWithGenerics.insert(code.left(9));
+            if (fields.value(10) != "先発品" && fields.value(11) != "○")
+                continue;
+            groupsOfBrand.insert(brand, code.left(9));
+            if (truth.contains(code)) {
+                ++named;
+                QVERIFY2(lines.contains(brand + "," + truth.value(code)), qPrintable(code));
+            }
+            if (deleted.contains(code)) {
+                ++namedByDeletion;
+                const int line = int(lines.indexOf(brand + "," + deleted.value(code))) + 1;
+                QVERIFY2(line > 0, qPrintable(code));
+                QCOMPARE(record->names.value(line).source, NameSource::Deletion);
+            }
+        }
+        QCOMPARE(named, 871);
+        QCOMPARE(namedByDeletion, 372);
+        QCOMPARE(run.outcome.deletionListNames, 372);
+        for (const QString &line : lines.filter(QRegularExpression(",後発なし$"))) {
+            const QString brand = line.section(',', 0, 0);
+            bool oneWithoutGenerics = false;
+            for (const QString &group : groupsOfBrand.values(brand))
+                oneWithoutGenerics = oneWithoutGenerics || !groupsWithGenerics.contains(group);
+            QVERIFY2(oneWithoutGenerics, qPrintable(line));
+        }
+        QCOMPARE(lines.filter(QRegularExpression("^ゾレア皮下注")).filter("一般名なし").size(), 0);
+
+        QCOMPARE(record->masterDate, QString("令和8年6月12日適用"));
+        QCOMPARE(record->biosimilarSources, QStringList{biosimilarWorkbook2026});
+        QCOMPARE(record->biosimilarDate, QString("令和8年6月1日適用"));
+        QCOMPARE(record->deletionSources, QStringList{deletionWorkbook2026});
+        QCOMPARE(record->deletionDate, QString("令和8年3月26日"));
+    }
+
+    // The three kinds of master told apart by their title rows, or failing
+    // them by their file names; one of a kind missing; two dates of one
+    // kind.
+    void masterKindsToldApart_data()
+    {
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<QStringList>("biosimilar"); // its files, as the run names them
+        QTest::addColumn<QStringList>("deletion");
+        QTest::addColumn<QStringList>("older");
+        const QStringList bs{biosimilarWorkbook2026};
+        const QStringList del{deletionWorkbook2026};
+        QTest::newRow("as published") << "" << bs << del << QStringList();
+        QTest::newRow("the biosimilar master without バイオ in its title: by its file name")
+            << "plain biosimilar title" << bs << del << QStringList();
+        QTest::newRow("the deletion list without 削除 in its title: by its file name")
+            << "plain deletion title" << bs << del << QStringList();
+        QTest::newRow("renamed, told by their titles")
+            << "renamed" << QStringList{"b.xlsx"} << QStringList{"d.xlsx"} << QStringList();
+        QTest::newRow("no biosimilar master")
+            << "no biosimilar" << QStringList() << del << QStringList();
+        QTest::newRow("no deletion list") << "no deletion" << bs << QStringList() << QStringList();
+        QTest::newRow("the master of 2025-08-14 beside that of 2026-06-12: the newest")
+            << "two dates" << bs << del << QStringList{"ippanmeishohoumaster_250814.xlsx"};
+    }
+
+    void masterKindsToldApart()
+    {
+        QFETCH(QString, shape);
+        QFETCH(QStringList, biosimilar);
+        QFETCH(QStringList, deletion);
+        QFETCH(QStringList, older);
+        TestDataFolder folder;
+        folder.writePublishedWorkbooks2026();
+        if (shape == "plain biosimilar title")
+            folder.write(biosimilarWorkbook2026, workbookOf(fixtureFile("2026/bs-main.csv"),
+                                                            "一般名処方マスタ（R8.6.1版）"));
+        else if (shape == "plain deletion title")
+            folder.write(deletionWorkbook2026,
+                         workbookOf(fixtureFile("2026/sakujo.csv"), "一般名処方マスタ（R8.3.26）"));
+        if (shape == "renamed" || shape == "no biosimilar")
+            folder.remove(biosimilarWorkbook2026);
+        if (shape == "renamed" || shape == "no deletion")
+            folder.remove(deletionWorkbook2026);
+        if (shape == "renamed") {
+            folder.write("b.xlsx", sampleFile("published-2026/" + biosimilarWorkbook2026));
+            folder.write("d.xlsx", sampleFile("published-2026/" + deletionWorkbook2026));
+        } else if (shape == "two dates") {
+            folder.write("ippanmeishohoumaster_250814.xlsx",
+                         sampleFile("published/ippanmeishohoumaster_250814.xlsx"));
+        }
+        const Run run(folder);
+        QVERIFY(run.outcome.completed());
+        const ConversionSources &sources = run.outcome.sources;
+        QCOMPARE(sources.master.files, QStringList{masterWorkbook2026});
+        QCOMPARE(sources.master.date, QString("令和8年6月12日適用"));
+        QCOMPARE(sources.biosimilar.files, biosimilar);
+        QCOMPARE(sources.deletion.files, deletion);
+        QCOMPARE(sources.olderMasters, older);
+        QCOMPARE(run.outcome.deletionListNames, deletion.isEmpty() ? 0 : 372);
     }
 
     // A folder whose workbooks cannot give a right list ends the run with the

@@ -56,39 +56,164 @@ QString withFlag(QString line, const QString &flag)
     return fields.join(',');
 }
 
-// Both the fast path and the literal reference, from lines of the three
-// lists; a null exception list stands for no such file.
+// The masters' sheets as lines of CSV; an empty sheet stands for no such
+// file.
+struct Sheets {
+    QStringList master;
+    QStringList masterExceptions;
+    QStringList biosimilar;
+    QStringList biosimilarExceptions;
+    QStringList deletion;
+};
+
+QStringList recordsOf(const QStringList &lines)
+{
+    return Csv::readRecords(lines.join('\n'), 30000, DataFiles::maxCellChars).records;
+}
+
+MatchedLines fastMatch(const QStringList &products, const Sheets &sheets)
+{
+    MasterNames masters;
+    masters.master = recordsOf(sheets.master);
+    masters.biosimilar = recordsOf(sheets.biosimilar);
+    masters.deletion = recordsOf(sheets.deletion);
+    masters.masterExceptions = exceptionCodesFrom(recordsOf(sheets.masterExceptions));
+    masters.biosimilarExceptions = exceptionCodesFrom(recordsOf(sheets.biosimilarExceptions));
+    return matchBrandsToGenerics(products, masters);
+}
+
+QVector<LiteralLine> literalMatch(const QStringList &products, const Sheets &sheets)
+{
+    const auto text = [](const QStringList &lines) {
+        return lines.isEmpty() ? QString() : lines.join('\n');
+    };
+    return literalMatching(products, {text(sheets.master), text(sheets.masterExceptions),
+                                      text(sheets.biosimilar), text(sheets.biosimilarExceptions),
+                                      text(sheets.deletion)});
+}
+
+// Where the fast path and the literal reference part: the lines, each
+// line's brand record (whose 経過措置 the display list's record keeps) and
+// where its name came from; empty where they agree.
+QString disagreement(const QStringList &products, const Sheets &sheets)
+{
+    const MatchedLines fast = fastMatch(products, sheets);
+    const QVector<LiteralLine> literal = literalMatch(products, sheets);
+    QStringList lines;
+    QVector<int> positions;
+    QVector<NameDetails> names;
+    for (const LiteralLine &line : literal) {
+        lines.append(line.line);
+        positions.append(line.position);
+        names.append(line.name);
+    }
+    if (fast.lines != lines)
+        return "lines:\n" + fast.lines.join('\n') + "\nliteral:\n" + lines.join('\n');
+    if (fast.brandPositions != positions)
+        return QStringLiteral("brand records differ");
+    if (fast.names != names)
+        return QStringLiteral("names' details differ");
+    return QString();
+}
+
 QStringList fast(const QStringList &products, const QStringList &generics,
                  const QStringList &exceptions = QStringList())
 {
-    const QStringList records = genericNameRecords(
-        Csv::readRecords(generics.join('\n'), 30000, DataFiles::maxCellChars).records);
-    const ExceptionCodes codes = exceptionCodesFrom(
-        Csv::readRecords(exceptions.join('\n'), 30000, DataFiles::maxCellChars).records);
-    return matchBrandsToGenerics(products, records, codes).lines;
+    return fastMatch(products, {generics, exceptions, {}, {}, {}}).lines;
 }
 
 QStringList literal(const QStringList &products, const QStringList &generics,
                     const QStringList &exceptions = QStringList())
 {
-    return literalMatching(products, generics.join('\n'),
-                           exceptions.isEmpty() ? QString() : exceptions.join('\n'));
+    return literalLines(products, generics.join('\n'),
+                        exceptions.isEmpty() ? QString() : exceptions.join('\n'));
 }
 
-// Whether both give each line the same brand record, whose 経過措置 the
-// display list's record keeps.
 bool sameBrandRecords(const QStringList &products, const QStringList &generics,
                       const QStringList &exceptions = QStringList())
 {
-    QVector<int> literalPositions;
-    literalMatching(products, generics.join('\n'),
-                    exceptions.isEmpty() ? QString() : exceptions.join('\n'), &literalPositions);
-    const QStringList records = genericNameRecords(
-        Csv::readRecords(generics.join('\n'), 30000, DataFiles::maxCellChars).records);
-    const ExceptionCodes codes = exceptionCodesFrom(
-        Csv::readRecords(exceptions.join('\n'), 30000, DataFiles::maxCellChars).records);
-    return matchBrandsToGenerics(products, records, codes).brandPositions == literalPositions;
+    return disagreement(products, {generics, exceptions, {}, {}, {}}).isEmpty();
 }
+
+// The lists of 2026, a few real rows of each: the price list of
+// 2026-08-13 and the masters (the master of 2026-06-12, its biosimilar
+// master of 2026-06-01 and its deletion list of 2026-03-26), each sheet
+// with its title, date and header rows as published.
+namespace Lists2026
+{
+const QString priceHeader =
+    "区分,薬価基準収載医薬品コード,成分名,規格,日本薬局方,麻薬,業者名追記,品名,メーカー名,"
+    "診療報酬において加算等の算定対象となる後発医薬品,先発医薬品,同一剤形・規格の後発医薬品がある"
+    "先発医薬品,薬価,経過措置による使用期限,備考";
+const QString timoptolXe =
+    "外用薬,1319702Q3037,チモロールマレイン酸塩,０．２５％１ｍＬ,,,,チモプトールＸ"
+    "Ｅ点眼液０．２５％,参天製薬,,先発品,○,205.7,,";
+const QString xolair =
+    "注射薬,2290400G1021,オマリズマブ（遺伝子組換え）,７５ｍｇ０．５ｍＬ１筒,,,,ゾレア皮"
+    "下注７５ｍｇシリンジ,ノバルティス　ファーマ,,先発品,○,11476,,";
+const QString benzalin =
+    "内用薬,1124003F2222,ニトラゼパム,５ｍｇ１錠,,,,ベンザリン錠５,共和薬品工業,,"
+    "準先発品,○,7.2,,";
+const QString lendormin =
+    "内用薬,1124009F1223,ブロチゾラム,０．２５ｍｇ１錠,局,,,レンドルミン錠０．２５"
+    "ｍｇ,日本ベーリンガーインゲルハイム,,先発品,,10.8,,";
+const QString brotizolam =
+    "内用薬,1124009F1010,ブロチゾラム,０．２５ｍｇ１錠,,,,ブロチゾラム０．２５ｍｇ錠,"
+    ",★,,,10.8,,";
+const QString lexotan =
+    "内用薬,1124020F1025,ブロマゼパム,１ｍｇ１錠,,,,レキソタン錠１,サンドファーマ,,先発"
+    "品,,6.3,,";
+const QString bromazepam =
+    "内用薬,1124020F1041,ブロマゼパム,１ｍｇ１錠,,,,ブロマゼパム錠１ｍｇ「サンド」,サ"
+    "ンド,★,,,6.3,,";
+const QString taxol =
+    "注射薬,4240406A1031,パクリタキセル,３０ｍｇ５ｍＬ１瓶,,,,タキソール注射液３０ｍｇ,チェ"
+    "プラファーム,,先発品,,1413,,";
+const QString paclitaxel =
+    "注射薬,4240406A1082,パクリタキセル,３０ｍｇ５ｍＬ１瓶,,,,パクリタキセル注射液３"
+    "０ｍｇ「ＮＰ」,ニプロ,後発品,,,1368,R9.3.31まで,";
+const QString eurodin =
+    "内用薬,1124001B1039,エスタゾラム,１％１ｇ,,,,ユーロジン散１％,Ｔ’ｓ製薬,,先発品,,"
+    "36,,";
+
+const QString namesHeader =
+    "区分,一般名コード,一般名処方の標準的な記載,成分名,規格,一般名処方加算対"
+    "象,例外コード,同一剤形・規格内の最低薬価,備考";
+const QString exceptionsHeader =
+    "区分,一般名コード,一般名処方の標準的な記載,成分名,規格,薬価基準収載医薬品コード,品名,,,,メーカ"
+    "ー名,,先発医薬品,同一剤形・規格の後発医薬品がある先発医薬品,薬価,経過措置による使用期限,備考";
+const QString timololNote =
+    "先発品はチモプトールＸＥ点眼液０．２５％／リズモンＴＧ点眼液０．２５％（持続性"
+    "製剤の代替調剤のため例外コードに変更）";
+const QStringList master{
+    "一般名処方マスタ,,,,,,,,", ",,,,,,,,令和8年6月12日適用", namesHeader,
+    "外用薬,1319702QAZZZ,【般】チモロール点眼液０．２５％（持続性）,チモロールマレイン酸塩,０．２５"
+    "％１ｍＬ,\"加算1,2\",例外コード,18.5," +
+        timololNote,
+    "内用薬,1124003F2ZZZ,【般】ニトラゼパム錠５ｍｇ,ニトラゼパム,５ｍｇ１錠,\"加算1,2\",,6.3,"};
+const QStringList masterExceptions{
+    "一般名処方マスタ（例外コード表）,,,,,,,,,,,,,,,,", ",,,,,,,,,,,,,,,,令和8年6月12日適用",
+    exceptionsHeader,
+    "外用薬,1319702QAZZZ,【般】チモロール点眼液０．２５％（持続性）,チモロールマレイン酸塩,０．２５"
+    "％１ｍＬ,1319702Q3010,,,,チモロールマレイン酸塩０．２５％１ｍＬＸＥ点眼液,,後発品,,,18.5,,",
+    ",,,,,1319702Q3037,,,,チモプトールＸＥ点眼液０．２５％,参天製薬,,先発品,○,205.7,,"};
+const QStringList biosimilar{
+    "一般名処方マスタ（バイオ後続品）,,,,,,,,", ",,,,,,,,令和8年6月1日適用", namesHeader,
+    "注射薬,2290400GAZZZ,【般】オマリズマブ注射用シリンジ７５ｍｇ,オマリズマブ（遺伝子組換え）,７５"
+    "ｍｇ０．５ｍＬ１筒,\"加算1,2\",例外コード,8044.0,"};
+const QStringList biosimilarExceptions{
+    "一般名処方マスタ（バイオ後続品）（例外コード表）,,,,,,,,,,,,,,,,",
+    ",,,,,,,,,,,,,,,,令和8年6月1日適用", exceptionsHeader,
+    "注射薬,2290400GAZZZ,【般】オマリズマブ注射用シリンジ７５ｍｇ,オマリズマブ（遺伝子組換え）,７５"
+    "ｍｇ０．５ｍＬ１筒,2290400G1021,,,,ゾレア皮下注７５ｍｇシリンジ,ノバルティス　ファーマ,,"
+    "先発品,○,"
+    "11476,,"};
+const QStringList deletion{
+    "一般名処方マスタ 削除リスト,,,,", ",,,,令和8年3月26日",
+    "区分,一般名コード,一般名処方の標準的な記載,成分名,規格",
+    "内用薬,1124009F1ZZZ,【般】ブロチゾラム錠０．２５ｍｇ,ブロチゾラム,０．２５ｍ"
+    "ｇ１錠"};
+} // namespace Lists2026
 
 // Random lists over a small alphabet, so that repeats, stops of every kind,
 // duplicate and empty keys, quotes and exception codes all occur.
@@ -109,7 +234,7 @@ QString randomProduct(QRandomGenerator &random)
                        "",
                        pick(random, {"B1", "B2", "B3"}),
                        "",
-                       "",
+                       pick(random, {"", "", kou, "★", "x"}),
                        pick(random, {sen, jun, kou, ""}),
                        pick(random, {"1", "○", "0", ""}),
                        pick(random, {"S1", "S2", ""})};
@@ -129,13 +254,43 @@ QString randomGeneric(QRandomGenerator &random)
         "内用薬",
         randomCell(random, {"", "1", "123", "1234", "G1ZZZ", "G2ZZZ", "G1999", "1139004GAZZZ"}),
         randomCell(random, {"N1", "N2", "N,3"}),
-        "",
+        randomCell(random, {"G1ZZZ", "N4", "加算1"}),
         randomCell(random, {"", "s"}),
         "",
         ""};
     if (random.bounded(8) == 0)
         cells = cells.mid(0, random.bounded(8));
     return cells.join(',');
+}
+
+// Header rows of a names sheet: as published, with the columns in another
+// order, and one that is no header.
+QStringList namesHeaders()
+{
+    return {"区分,一般名コード,一般名処方の標準的な記載,成分名,規格,一般名処方加算対象,例外コード,"
+            "最低薬価,備考",
+            "一般名処方の標準的な記載,一般名コード,備考,一般名処方加算対象",
+            "\"一般名コード\",x,\"一般名処方の標準的な記載 \"", "区分,一般名コード,名前"};
+}
+
+QStringList exceptionHeaders()
+{
+    return {"区分,一般名コード,一般名処方の標準的な記載,成分名,規格,薬価基準収載医薬品コード,品名",
+            "薬価基準収載医薬品コード,一般名処方の標準的な記載,一般名コード",
+            "区分,一般名コード,一般名処方の標準的な記載"};
+}
+
+// A sheet of up to `most` random records, and at times a header row among
+// its first records.
+QStringList randomSheet(QRandomGenerator &random, QString (*record)(QRandomGenerator &), int most,
+                        const QStringList &headers)
+{
+    QStringList sheet;
+    for (int i = random.bounded(most); i > 0; --i)
+        sheet << record(random);
+    if (random.bounded(2))
+        sheet.insert(random.bounded(qMin(int(sheet.size()), 11) + 1), pick(random, headers));
+    return sheet;
 }
 
 QString randomException(QRandomGenerator &random)
@@ -153,6 +308,8 @@ QString randomException(QRandomGenerator &random)
     return cells.join(',');
 }
 } // namespace
+
+Q_DECLARE_METATYPE(NameSource)
 
 class TestMatching : public QObject
 {
@@ -310,6 +467,72 @@ private slots:
         QVERIFY(sameBrandRecords(products, generics));
     }
 
+    // A brand's generic text, in the order the masters are asked, on real
+    // rows of the lists of 2026; each row's sheets are all five, or as
+    // `without` leaves them.
+    void masterOrder_data()
+    {
+        using namespace Lists2026;
+        QTest::addColumn<QStringList>("products");
+        QTest::addColumn<QString>("without");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<NameSource>("source");
+        QTest::addColumn<QString>("addition");
+
+        QTest::newRow("the master's exception sheet, with the name's note")
+            << QStringList{priceHeader, timoptolXe} << ""
+            << "チモプトールＸＥ点眼液０．２５％,【般】チモロール点眼液０．２５％（持続性）"
+            << NameSource::Master << "加算1,2";
+        QTest::newRow("the biosimilar master's exception sheet")
+            << QStringList{priceHeader, xolair} << ""
+            << "ゾレア皮下注７５ｍｇシリンジ,【般】オマリズマブ注射用シリンジ７５ｍｇ"
+            << NameSource::Biosimilar << "加算1,2";
+        QTest::newRow("without the biosimilar master: no name")
+            << QStringList{priceHeader, xolair} << "biosimilar"
+            << "ゾレア皮下注７５ｍｇシリンジ,一般名なし" << NameSource::None << "";
+        QTest::newRow("the prefix in the master")
+            << QStringList{priceHeader, benzalin} << ""
+            << "ベンザリン錠５,【般】ニトラゼパム錠５ｍｇ" << NameSource::Master << "加算1,2";
+        QTest::newRow("the prefix only in the deletion list, unflagged")
+            << QStringList{priceHeader, lendormin, brotizolam} << ""
+            << "レンドルミン錠０．２５ｍｇ,【般】ブロチゾラム錠０．２５ｍｇ" << NameSource::Deletion
+            << "";
+        QTest::newRow("without the deletion list: a generic (★) on the list, so 一般名なし")
+            << QStringList{priceHeader, lendormin, brotizolam} << "deletion"
+            << "レンドルミン錠０．２５ｍｇ,一般名なし" << NameSource::None << "";
+        QTest::newRow("unflagged, no name, a generic (★) on the list: 一般名なし")
+            << QStringList{priceHeader, lexotan, bromazepam} << ""
+            << "レキソタン錠１,一般名なし" << NameSource::None << "";
+        QTest::newRow("unflagged, no name, a generic (後発品) on the list: 一般名なし")
+            << QStringList{priceHeader, taxol, paclitaxel} << ""
+            << "タキソール注射液３０ｍｇ,一般名なし" << NameSource::None << "";
+        QTest::newRow("unflagged, no name, no generic on the list: 後発なし")
+            << QStringList{priceHeader, eurodin} << ""
+            << "ユーロジン散１％,後発なし" << NameSource::None << "";
+    }
+
+    void masterOrder()
+    {
+        QFETCH(QStringList, products);
+        QFETCH(QString, without);
+        QFETCH(QString, line);
+        QFETCH(NameSource, source);
+        QFETCH(QString, addition);
+        using namespace Lists2026;
+        Sheets sheets{master, masterExceptions, biosimilar, biosimilarExceptions, deletion};
+        if (without == "biosimilar")
+            sheets.biosimilar = sheets.biosimilarExceptions = QStringList();
+        else if (without == "deletion")
+            sheets.deletion = QStringList();
+        const MatchedLines matched = fastMatch(products, sheets);
+        QCOMPARE(matched.lines, QStringList{line});
+        QCOMPARE(matched.names.first().source, source);
+        QCOMPARE(matched.names.first().addition, addition);
+        if (line.startsWith("チモプトール"))
+            QCOMPARE(matched.names.first().note, timololNote);
+        QCOMPARE(disagreement(products, sheets), QString());
+    }
+
     void exceptionCodes_data()
     {
         QTest::addColumn<QStringList>("exceptions");
@@ -411,21 +634,29 @@ private slots:
     {
         QRandomGenerator random(20261210);
         for (int round = 0; round < 3000; ++round) {
-            QStringList products{"header"}, generics, exceptions;
+            QStringList products{"header"};
             for (int i = random.bounded(12); i > 0; --i)
                 products << randomProduct(random);
-            for (int i = random.bounded(8); i > 0; --i)
-                generics << randomGeneric(random);
-            for (int i = random.bounded(5); i > 0; --i)
-                exceptions << randomException(random);
-            const QStringList expected = literal(products, generics, exceptions);
-            QVERIFY2(fast(products, generics, exceptions) == expected,
-                     qPrintable(QString("round %1\nproducts:\n%2\ngenerics:\n%3\nexceptions:\n%4")
+            Sheets sheets;
+            sheets.master = randomSheet(random, randomGeneric, 8, namesHeaders());
+            sheets.masterExceptions = randomSheet(random, randomException, 5, exceptionHeaders());
+            if (random.bounded(2)) {
+                sheets.biosimilar = randomSheet(random, randomGeneric, 4, namesHeaders());
+                sheets.biosimilarExceptions =
+                    randomSheet(random, randomException, 3, exceptionHeaders());
+            }
+            if (random.bounded(2))
+                sheets.deletion = randomSheet(random, randomGeneric, 4, namesHeaders());
+            const QString differs = disagreement(products, sheets);
+            QVERIFY2(differs.isEmpty(),
+                     qPrintable(QString("round %1\nproducts:\n%2\nmaster:\n%3\nexceptions:\n%4"
+                                        "\nbiosimilar:\n%5\nits exceptions:\n%6\ndeletion:\n%7\n%8")
                                     .arg(round)
-                                    .arg(products.join('\n'), generics.join('\n'),
-                                         exceptions.join('\n'))));
-            QVERIFY2(sameBrandRecords(products, generics, exceptions),
-                     qPrintable(QString("round %1").arg(round)));
+                                    .arg(products.join('\n'), sheets.master.join('\n'),
+                                         sheets.masterExceptions.join('\n'),
+                                         sheets.biosimilar.join('\n'),
+                                         sheets.biosimilarExceptions.join('\n'),
+                                         sheets.deletion.join('\n'), differs)));
         }
     }
 };

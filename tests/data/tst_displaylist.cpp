@@ -163,6 +163,12 @@ private slots:
         record.masterDate = "令和7年8月14日適用";
         record.priceListSources = QStringList{"tp20250814-01_01.xlsx"};
         record.transitionalUntil.insert(1, QDate(2026, 3, 31));
+        record.deletionDate = "令和8年3月26日";
+        record.deletionSources = QStringList{"sakujo.csv"};
+        // A note with what the record's one line a value must escape.
+        const NameDetails noted{NameSource::Master, "加算1,2", "a\tb\nc\\n"};
+        record.names.insert(1, noted);
+        record.names.insert(2, {NameSource::Deletion, "", ""});
         QByteArray text = listRecordText(record, damage == "other list" ? "B,b\n" : list);
         if (damage == "garbage")
             text = QByteArray(300, '\x7f');
@@ -179,7 +185,11 @@ private slots:
         QCOMPARE(bool(read.record), recorded);
         QCOMPARE(read.rows.at(0).transitionalUntil, recorded ? QDate(2026, 3, 31) : QDate());
         QCOMPARE(read.rows.at(1).transitionalUntil, QDate());
+        QCOMPARE(read.rows.at(0).name, recorded ? noted : NameDetails());
+        QCOMPARE(read.rows.at(1).name.source, recorded ? NameSource::Deletion : NameSource::None);
         if (recorded) {
+            QCOMPARE(read.record->deletionDate, QString("令和8年3月26日"));
+            QCOMPARE(read.record->deletionSources, QStringList{"sakujo.csv"});
             QCOMPARE(read.record->masterDate, QString("令和7年8月14日適用"));
             QCOMPARE(read.record->converted, record.converted);
             QCOMPARE(read.record->priceListSources, record.priceListSources);

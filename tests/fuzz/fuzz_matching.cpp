@@ -76,35 +76,59 @@ void checkWorkbook(const QByteArray &sheet, const QByteArray &shared)
                 std::abort();
     }
 }
+
+// The fast matching and the literal reference must give the same lines,
+// from the same brand records, with the same names' details.
+void compareMatching(const QStringList &productLines, const LiteralMasters &texts)
+{
+    const auto records = [](const QString &text) {
+        return Csv::readRecords(text, 30000, DataFiles::maxCellChars).records;
+    };
+    MasterNames masters;
+    masters.master = records(texts.master);
+    masters.masterExceptions = exceptionCodesFrom(records(texts.masterExceptions));
+    masters.biosimilar = records(texts.biosimilar);
+    masters.biosimilarExceptions = exceptionCodesFrom(records(texts.biosimilarExceptions));
+    masters.deletion = records(texts.deletion);
+    const MatchedLines fast = matchBrandsToGenerics(productLines, masters);
+    const QVector<LiteralLine> literal = literalMatching(productLines, texts);
+    if (fast.lines.size() != literal.size())
+        std::abort();
+    for (int i = 0; i < literal.size(); ++i)
+        if (fast.lines.at(i) != literal.at(i).line ||
+            fast.brandPositions.at(i) != literal.at(i).position ||
+            !(fast.names.at(i) == literal.at(i).name))
+            std::abort();
+}
 } // namespace
 
-// Input layout: product lines, a NUL byte, the generic-name list's text, a
-// NUL byte, the exception list's text; then, after further NUL bytes, a
-// worksheet's XML and the shared strings' XML of a workbook. Product lines end at "\n". Without
-// a second NUL there is no exception list; without a NUL every line is a
-// product line.
+// Input layout, parts split at NUL bytes: product lines (ending at "\n"),
+// the master's names sheet, its exception sheet, a worksheet's XML and the
+// shared strings' XML of a workbook, the deletion list, the biosimilar
+// master's names sheet and its exception sheet. A part that is not there
+// is no such file; without a NUL every line is a product line.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
     const QList<QByteArray> parts = bytes.split('\0');
+    const auto text = [&parts](int i) {
+        return parts.size() > i ? QString::fromUtf8(parts.at(i)) : QString();
+    };
     const QStringList productLines = QString::fromUtf8(parts.at(0)).split(QLatin1Char('\n'));
-    const QString generics = parts.size() > 1 ? QString::fromUtf8(parts.at(1)) : QString("");
-    const QString exceptions = parts.size() > 2 ? QString::fromUtf8(parts.at(2)) : QString();
+    LiteralMasters masters;
+    masters.master = parts.size() > 1 ? text(1) : QString("");
+    masters.masterExceptions = text(2);
+    masters.deletion = text(5);
+    masters.biosimilar = text(6);
+    masters.biosimilarExceptions = text(7);
 
     checkReaders(parts.size() > 1 ? parts.at(1) : parts.at(0));
     if (parts.size() > 3)
         checkWorkbook(parts.at(3), parts.size() > 4 ? parts.at(4) : QByteArray());
-    compareRecords(generics);
-    if (!exceptions.isNull())
-        compareRecords(exceptions);
-
-    const MatchedLines fast = matchBrandsToGenerics(
-        productLines,
-        genericNameRecords(Csv::readRecords(generics, 30000, DataFiles::maxCellChars).records),
-        exceptionCodesFrom(Csv::readRecords(exceptions, 30000, DataFiles::maxCellChars).records));
-    QVector<int> literalPositions;
-    if (fast.lines != literalMatching(productLines, generics, exceptions, &literalPositions) ||
-        fast.brandPositions != literalPositions)
-        std::abort();
+    for (const QString &sheet : {masters.master, masters.masterExceptions, masters.deletion,
+                                 masters.biosimilar, masters.biosimilarExceptions})
+        if (!sheet.isNull())
+            compareRecords(sheet);
+    compareMatching(productLines, masters);
     return 0;
 }

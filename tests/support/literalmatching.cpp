@@ -53,40 +53,134 @@ bool isFullProductCode(const QString &code)
     return true;
 }
 
-// The generic-name code the exception records map `productCode` to; null
-// when none does.
-QString mappedCode(const QString &productCode, const QVector<QStringList> &exceptions)
+// A sheet's header: the first of its first ten records that has a cell
+// beginning with 一般名コード and one beginning with 一般名処方の標準的な記載.
+struct Sheet {
+    QVector<QStringList> records;
+    int firstRecord = 0;    // after the header
+    int code = 2, name = 3; // cells, counted from 1
+    int addition = 0, note = 0, productCode = 0;
+    bool headerless = true;
+};
+
+int cellStarting(const QStringList &record, const QString &text)
 {
+    for (int i = 0; i < record.size(); ++i)
+        if (record.at(i).trimmed().startsWith(text))
+            return i + 1;
+    return 0;
+}
+
+Sheet sheetOf(const QString &text, bool exceptions)
+{
+    Sheet sheet;
+    sheet.records = text.isNull() ? QVector<QStringList>() : literalRecords(text);
+    if (exceptions)
+        sheet.productCode = 6;
+    for (int i = 0; i < sheet.records.size() && i < 10; ++i) {
+        const QStringList &record = sheet.records.at(i);
+        const int code = cellStarting(record, "一般名コード");
+        const int name = cellStarting(record, "一般名処方の標準的な記載");
+        if (code == 0 || name == 0)
+            continue;
+        sheet.headerless = false;
+        sheet.firstRecord = i + 1;
+        sheet.code = code;
+        sheet.name = name;
+        sheet.addition = cellStarting(record, "一般名処方加算対象");
+        sheet.note = cellStarting(record, "備考");
+        sheet.productCode = cellStarting(record, "薬価基準収載医薬品コード");
+        break;
+    }
+    return sheet;
+}
+
+// The generic-name code an exception sheet maps `productCode` to; null
+// when it maps none.
+QString mappedCode(const QString &productCode, const Sheet &exceptions)
+{
+    if (exceptions.productCode == 0)
+        return QString();
     QString groupCode;
-    for (const QStringList &record : exceptions) {
-        if (!field(record, 2).isEmpty())
-            groupCode = field(record, 2);
-        if (!groupCode.isEmpty() && isFullProductCode(field(record, 6)) &&
-            field(record, 6) == productCode)
+    for (int i = exceptions.firstRecord; i < exceptions.records.size(); ++i) {
+        const QStringList &record = exceptions.records.at(i);
+        if (!field(record, exceptions.code).isEmpty())
+            groupCode = field(record, exceptions.code);
+        const QString product = field(record, exceptions.productCode);
+        if (!groupCode.isEmpty() && isFullProductCode(product) && product == productCode)
             return groupCode;
     }
     return QString();
 }
 
-// The brand's generic name, or nothing when none is found or it would not
-// fit a display-list line.
-std::optional<QString> genericNameOf(const QStringList &brand, const QVector<QStringList> &generics,
-                                     const QVector<QStringList> &exceptions)
+struct Found {
+    QString name;
+    NameDetails details;
+};
+
+// The first record of the names sheets, in order, whose code has the key
+// of `code`.
+std::optional<Found> firstWithKey(const QString &code,
+                                  const QVector<std::pair<const Sheet *, NameSource>> &sheets)
 {
-    using namespace ProductField;
-    QString code = mappedCode(field(brand, Code), exceptions);
-    if (code.isNull())
-        code = field(brand, Code);
-    for (const QStringList &record : generics) {
-        const QString genericCode = field(record, 2);
-        if (record.size() < 7 || genericCode.isEmpty() || keyOf(genericCode) != keyOf(code))
-            continue;
-        const QString name = field(record, 3);
-        if (name.contains(',') || name.contains('\n') || name.contains('\r'))
-            return std::nullopt;
-        return name;
-    }
+    for (const auto &[sheet, source] : sheets)
+        for (int i = sheet->firstRecord; i < sheet->records.size(); ++i) {
+            const QStringList &record = sheet->records.at(i);
+            if (sheet->headerless && record.size() < 7)
+                continue;
+            const QString genericCode = field(record, sheet->code);
+            if (genericCode.isEmpty() || keyOf(genericCode) != keyOf(code))
+                continue;
+            return Found{field(record, sheet->name),
+                         {source, sheet->addition ? field(record, sheet->addition) : QString(),
+                          sheet->note ? field(record, sheet->note) : QString()}};
+        }
     return std::nullopt;
+}
+
+std::optional<Found> fitting(const std::optional<Found> &found)
+{
+    if (!found || found->name.contains(',') || found->name.contains('\n') ||
+        found->name.contains('\r'))
+        return std::nullopt;
+    return found;
+}
+
+struct Masters {
+    Sheet master, masterExceptions, biosimilar, biosimilarExceptions, deletion;
+};
+
+// The brand's name: through an exception sheet, else its own key in the
+// current masters, else in the deletion list.
+std::optional<Found> genericNameOf(const QStringList &brand, const Masters &m)
+{
+    const QString code = field(brand, ProductField::Code);
+    const QVector<std::pair<const Sheet *, NameSource>> current{
+        {&m.master, NameSource::Master}, {&m.biosimilar, NameSource::Biosimilar}};
+    QString mapped = mappedCode(code, m.masterExceptions);
+    if (mapped.isNull())
+        mapped = mappedCode(code, m.biosimilarExceptions);
+    if (!mapped.isNull())
+        return fitting(firstWithKey(mapped, current));
+    if (const std::optional<Found> found = firstWithKey(code, current))
+        return fitting(found);
+    return fitting(firstWithKey(code, {{&m.deletion, NameSource::Deletion}}));
+}
+
+// Whether a generic (後発品 or ★ in field 10) of the brand's group is on the
+// price list.
+bool hasGenerics(const QStringList &brand, const QStringList &productLines)
+{
+    const QString key = keyOf(field(brand, ProductField::Code));
+    if (key.isEmpty())
+        return false;
+    for (int i = 1; i < productLines.size(); ++i) {
+        const QStringList product = plainSplit(productLines.at(i));
+        const QString mark = field(product, ProductField::GenericMark);
+        if ((mark == "後発品" || mark == "★") && keyOf(field(product, ProductField::Code)) == key)
+            return true;
+    }
+    return false;
 }
 } // namespace
 
@@ -133,18 +227,17 @@ QVector<QStringList> literalRecords(const QString &text, int maxRecords)
     return records;
 }
 
-QStringList literalMatching(const QStringList &productLines, const QString &genericListText,
-                            const QString &exceptionListText, QVector<int> *brandPositions)
+QVector<LiteralLine> literalMatching(const QStringList &productLines, const LiteralMasters &masters)
 {
     using namespace ProductField;
     const QString originator = QCoreApplication::translate("MainWindow", "先発品");
     const QString quasiOriginator = QCoreApplication::translate("MainWindow", "準先発品");
     const QString noGenericProduct = QCoreApplication::translate("MainWindow", "後発なし");
-    const QVector<QStringList> generics = literalRecords(genericListText);
-    const QVector<QStringList> exceptions =
-        exceptionListText.isNull() ? QVector<QStringList>() : literalRecords(exceptionListText);
-    QStringList lines;
-    QVector<int> positions;
+    const Masters sheets{sheetOf(masters.master, false), sheetOf(masters.masterExceptions, true),
+                         sheetOf(masters.biosimilar, false),
+                         sheetOf(masters.biosimilarExceptions, true),
+                         sheetOf(masters.deletion, false)};
+    QVector<LiteralLine> lines;
     const int n = productLines.size();
     int k = 1;
     while (k < n) {
@@ -187,17 +280,29 @@ QStringList literalMatching(const QStringList &productLines, const QString &gene
                 }
                 ++m;
             }
-            const std::optional<QString> name = genericNameOf(brand, generics, exceptions);
-            lines << field(brand, Brand) + "," + name.value_or("一般名なし");
-            positions << brandAt;
+            const std::optional<Found> name = genericNameOf(brand, sheets);
+            lines.append({field(brand, Brand) + "," + (name ? name->name : "一般名なし"), brandAt,
+                          name ? name->details : NameDetails()});
         } else if (brandRecord && field(brand, Category) == originator) {
-            const std::optional<QString> name = genericNameOf(brand, generics, exceptions);
-            lines << field(brand, Brand) + "," + name.value_or(noGenericProduct);
-            positions << brandAt;
+            const std::optional<Found> name = genericNameOf(brand, sheets);
+            const QString otherwise =
+                hasGenerics(brand, productLines) ? "一般名なし" : noGenericProduct;
+            lines.append({field(brand, Brand) + "," + (name ? name->name : otherwise), brandAt,
+                          name ? name->details : NameDetails()});
         }
         ++k;
     }
-    if (brandPositions)
-        *brandPositions = positions;
+    return lines;
+}
+
+QStringList literalLines(const QStringList &productLines, const QString &genericListText,
+                         const QString &exceptionListText)
+{
+    LiteralMasters masters;
+    masters.master = genericListText;
+    masters.masterExceptions = exceptionListText;
+    QStringList lines;
+    for (const LiteralLine &line : literalMatching(productLines, masters))
+        lines.append(line.line);
     return lines;
 }

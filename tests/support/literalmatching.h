@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/namedetails.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -12,12 +14,31 @@
 // rest of the text.
 QVector<QStringList> literalRecords(const QString &text, int maxRecords = 30000);
 
-// The display-list lines for a product list and the texts of the
-// generic-name list and of the exception list (a null text: no such file).
-// Every product line is split at every visit, every lookup is a first-match
-// scan of the generic-name records, every exception lookup a scan of the
-// exception records. `brandPositions`, where given, gets the position of
-// each line's brand record.
-QStringList literalMatching(const QStringList &productLines, const QString &genericListText,
-                            const QString &exceptionListText = QString(),
-                            QVector<int> *brandPositions = nullptr);
+// The texts of the masters' sheets as saved as CSV; a null text: no such
+// file.
+struct LiteralMasters {
+    QString master;
+    QString masterExceptions;
+    QString biosimilar;
+    QString biosimilarExceptions;
+    QString deletion;
+};
+
+// One display-list line, the position of its brand record, and where its
+// name came from.
+struct LiteralLine {
+    QString line;
+    int position = 0;
+    NameDetails name;
+};
+
+// The display-list lines for a product list and the masters. Every product
+// line is split at every visit, every lookup is a first-match scan of the
+// records of the masters' sheets, in the order they are asked, and every
+// sheet's header is looked for anew.
+QVector<LiteralLine> literalMatching(const QStringList &productLines,
+                                     const LiteralMasters &masters);
+
+// The lines alone, for the master and its exception sheet only.
+QStringList literalLines(const QStringList &productLines, const QString &genericListText,
+                         const QString &exceptionListText = QString());

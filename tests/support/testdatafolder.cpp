@@ -169,6 +169,24 @@ void TestDataFolder::writePublishedWorkbooks() const
         write(name, sampleFile(QStringLiteral("published/") + name));
 }
 
+const QStringList priceListWorkbooks2026{"tp20260813-01_01.xlsx", "tp20260813-01_02.xlsx",
+                                         "tp20260813-01_03.xlsx", "tp20260813-01_04.xlsx"};
+const QString masterWorkbook2026 = QStringLiteral("ippanmeishohoumaster_260612.xlsx");
+const QString biosimilarWorkbook2026 =
+    QStringLiteral("ippannmeishohoumaster_bs_260601(260520).xlsx");
+const QString deletionWorkbook2026 = QStringLiteral("ippannmeishohou_sakujo_260326.xlsx");
+const QString selectionWorkbook2026 = QStringLiteral("001684477.xlsx");
+
+void TestDataFolder::writePublishedWorkbooks2026(bool withSelectionList) const
+{
+    QStringList names = priceListWorkbooks2026;
+    names << masterWorkbook2026 << biosimilarWorkbook2026 << deletionWorkbook2026;
+    if (withSelectionList)
+        names << selectionWorkbook2026;
+    for (const QString &name : names)
+        write(name, sampleFile(QStringLiteral("published-2026/") + name));
+}
+
 QByteArray linesToBytes(const QStringList &lines)
 {
     QByteArray bytes;

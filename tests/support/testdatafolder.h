@@ -48,6 +48,11 @@ public:
     void writeRealLists(bool withExceptions = true) const;
     // The four published workbooks of 2025-08-14.
     void writePublishedWorkbooks() const;
+    // The lists of 2026 as published: the four workbooks of the price list
+    // of 2026-08-13 and the masters' three (the master of 2026-06-12, its
+    // biosimilar master and its deletion list), and where asked the
+    // 選定療養 list of 2026-06-01.
+    void writePublishedWorkbooks2026(bool withSelectionList = false) const;
 
 private:
     QTemporaryDir dir;
@@ -93,6 +98,13 @@ QByteArray numberedDisplayLines(int count, const char *lineEnd = "\n");
 // A file of the demo data in sample/, or of tests/fixtures/.
 QByteArray sampleFile(const QString &name);
 QByteArray fixtureFile(const QString &name);
+
+// The file names of the lists of 2026 in sample/published-2026/.
+extern const QStringList priceListWorkbooks2026;
+extern const QString masterWorkbook2026;
+extern const QString biosimilarWorkbook2026;
+extern const QString deletionWorkbook2026;
+extern const QString selectionWorkbook2026;
 
 // Full path of one of the published workbooks of 2025-08-14 in sample/.
 QString publishedWorkbookPath(const QString &name);

@@ -1,0 +1,135 @@
+#include "convert/mastersheets.h"
+
+#include "data/csvrecords.h"
+#include "data/japanesedates.h"
+
+namespace MasterSheets
+{
+namespace
+{
+// A header stands below the title and date rows.
+constexpr int rowsSearchedForAHeader = 10;
+
+const QString codeHeader = QStringLiteral("一般名コード");
+const QString nameHeader = QStringLiteral("一般名処方の標準的な記載");
+const QString additionHeader = QStringLiteral("一般名処方加算対象");
+const QString noteHeader = QStringLiteral("備考");
+const QString productCodeHeader = QStringLiteral("薬価基準収載医薬品コード");
+
+// What title rows and file names say of the kind, in either order of
+// finding: the words of a biosimilar master and of a deletion list.
+const QStringList biosimilarTitleWords{QStringLiteral("バイオ")};
+const QStringList deletionTitleWords{QStringLiteral("削除")};
+const QStringList biosimilarFileWords{QStringLiteral("_bs_"), QStringLiteral("_bs."),
+                                      QStringLiteral("bs_")};
+const QStringList deletionFileWords{QStringLiteral("sakujo"), QStringLiteral("削除")};
+
+int columnOf(const QStringList &cells, const QString &header)
+{
+    for (int i = 0; i < cells.size(); ++i)
+        if (cells.at(i).trimmed().startsWith(header))
+            return i;
+    return -1;
+}
+
+std::optional<Layout> layoutOfHeader(const QStringList &cells, int row)
+{
+    Layout layout;
+    layout.headerRow = row;
+    layout.code = columnOf(cells, codeHeader);
+    layout.name = columnOf(cells, nameHeader);
+    if (layout.code < 0 || layout.name < 0)
+        return std::nullopt;
+    layout.addition = columnOf(cells, additionHeader);
+    layout.note = columnOf(cells, noteHeader);
+    layout.productCode = columnOf(cells, productCodeHeader);
+    return layout;
+}
+
+QStringList cellsOf(const QString &record)
+{
+    QStringList cells;
+    Csv::forEachCell(record, [&cells](int, QStringView raw) {
+        cells.append(Csv::cellText(raw));
+        return true;
+    });
+    return cells;
+}
+
+bool containsAny(const QString &text, const QStringList &words)
+{
+    for (const QString &word : words)
+        if (text.contains(word, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+} // namespace
+
+std::optional<Layout> findLayout(const QVector<QStringList> &rows)
+{
+    for (int row = 0; row < qMin(rowsSearchedForAHeader, int(rows.size())); ++row)
+        if (std::optional<Layout> layout = layoutOfHeader(rows.at(row), row))
+            return layout;
+    return std::nullopt;
+}
+
+std::optional<Layout> findLayout(const QStringList &records)
+{
+    for (int row = 0; row < qMin(rowsSearchedForAHeader, int(records.size())); ++row)
+        if (std::optional<Layout> layout = layoutOfHeader(cellsOf(records.at(row)), row))
+            return layout;
+    return std::nullopt;
+}
+
+Layout headerlessNames()
+{
+    Layout layout;
+    layout.fewestCells = 7;
+    return layout;
+}
+
+Layout headerlessExceptions()
+{
+    Layout layout;
+    layout.productCode = 5;
+    return layout;
+}
+
+QVector<QStringList> titleRows(const QVector<QStringList> &rows, const Layout &layout)
+{
+    return rows.mid(0, qMax(0, layout.headerRow));
+}
+
+QVector<QStringList> titleRows(const QStringList &records, const Layout &layout)
+{
+    QVector<QStringList> rows;
+    for (int row = 0; row < qMin(layout.headerRow, int(records.size())); ++row)
+        rows.append(cellsOf(records.at(row)));
+    return rows;
+}
+
+Kind kindOf(const QVector<QStringList> &titleRows, const QString &fileName)
+{
+    for (const QStringList &row : titleRows) {
+        const QString title = row.join(QLatin1Char(' '));
+        if (containsAny(title, biosimilarTitleWords))
+            return Kind::Biosimilar;
+        if (containsAny(title, deletionTitleWords))
+            return Kind::Deletion;
+    }
+    if (containsAny(fileName, biosimilarFileWords))
+        return Kind::Biosimilar;
+    if (containsAny(fileName, deletionFileWords))
+        return Kind::Deletion;
+    return Kind::Master;
+}
+
+QString titleDate(const QVector<QStringList> &titleRows)
+{
+    for (const QStringList &row : titleRows)
+        for (const QString &cell : row)
+            if (parseJapaneseDate(cell).isValid())
+                return cell.trimmed();
+    return QString();
+}
+} // namespace MasterSheets
