@@ -1,5 +1,6 @@
 #include "app/conversionstatus.h"
 
+#include "app/liststatus.h"
 #include "app/translation.h"
 
 #include "convert/conversion.h"
@@ -12,6 +13,7 @@
 namespace
 {
 QString workbookReason(const Problem &problem);
+QString problemReason(const Problem &problem);
 
 QString listed(const QStringList &items)
 {
@@ -54,6 +56,27 @@ QStringList masterSources(const ConversionOutcome &outcome)
     return texts;
 }
 
+// 「選定療養: 001684477.xlsx（令和8年6月1日から、対象 762 件）」
+QString selectionSource(const SelectionSource &selection)
+{
+    QStringList about;
+    if (selection.from.isValid())
+        about.append(translated("%1から").arg(eraDate(selection.from)));
+    about.append(translated("対象 %1 件").arg(selection.lines));
+    return translated("選定療養: %1（%2）").arg(selection.file, about.join(translated("、")));
+}
+
+QStringList selectionWarnings(const SelectionSource &selection)
+{
+    if (selection.problem)
+        return {translated("注意: %1 は使っていません（%2）")
+                    .arg(QFileInfo(selection.problem->file).fileName(),
+                         problemReason(*selection.problem))};
+    if (!selection.tookPart())
+        return {translated("注意: 選定療養の対象医薬品リストがありません")};
+    return {};
+}
+
 // The optional masters the folder did not hold.
 QStringList missingMasters(const ConversionOutcome &outcome)
 {
@@ -76,7 +99,7 @@ QStringList passedOverWarnings(const ConversionSources &sources)
                          .arg(listed(sources.olderMasters)));
     for (const Problem &problem : sources.unreadable)
         found.append(translated("注意: %1 は読めないので使っていません（%2）")
-                         .arg(QFileInfo(problem.file).fileName(), workbookReason(problem)));
+                         .arg(QFileInfo(problem.file).fileName(), problemReason(problem)));
     if (!sources.passedOver.isEmpty())
         found.append(translated("注意: %1 は使っていません（CSV ファイルを使いました）")
                          .arg(listed(sources.passedOver)));
@@ -95,6 +118,7 @@ QStringList warnings(const ConversionOutcome &outcome)
     const QStringList missing = missingMasters(outcome);
     if (!missing.isEmpty())
         found.append(translated("注意: %1がありません").arg(listed(missing)));
+    found += selectionWarnings(outcome.sources.selection);
     if (!outcome.writtenInUtf8Instead.isEmpty())
         found.append(translated("注意: %1 で書けない名前があるので、一覧を UTF-8 で保存しました")
                          .arg(outcome.writtenInUtf8Instead));
@@ -116,6 +140,8 @@ QString completedText(const ConversionOutcome &outcome)
     parts += warnings(outcome);
     parts.append(productSource(outcome.sources));
     parts += masterSources(outcome);
+    if (outcome.sources.selection.tookPart())
+        parts.append(selectionSource(outcome.sources.selection));
     return parts.join(translated("。"));
 }
 
@@ -172,6 +198,27 @@ QString workbookReason(const Problem &problem)
             .arg(problem.part, problem.cell);
     default:
         return fileReason(problem);
+    }
+}
+
+// Why a file was passed over, in a few words.
+QString problemReason(const Problem &problem)
+{
+    switch (problem.kind) {
+    case Problem::LineTooLong:
+    case Problem::CellTooLong:
+    case Problem::TooManyBytes:
+    case Problem::PackageTooLarge:
+    case Problem::PartTooLarge:
+    case Problem::TooManyCells:
+    case Problem::SheetTooLarge:
+        return sizeReason(problem);
+    case Problem::WrongEncoding:
+        return translated("文字コード %1 で読めない文字があります").arg(problem.encoding);
+    case Problem::NoSelectionProducts:
+        return translated("選定療養の対象品目が1つもありません");
+    default:
+        return workbookReason(problem);
     }
 }
 
@@ -246,6 +293,8 @@ QString whatWentWrong(const Problem &problem)
         return translated("%1 に例外コードが1つもありません。一般名処方マスタの例外コード品目"
                           "対照表か確かめてください")
             .arg(path);
+    case Problem::NoSelectionProducts:
+        return translated("%1 に選定療養の対象品目が1つもありません").arg(path);
     case Problem::AmbiguousWorkbooks:
         return translated("同じ一覧のブックが2つあります（%1）。使うほうだけをデータフォルダに"
                           "置いてください")

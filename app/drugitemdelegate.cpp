@@ -111,7 +111,7 @@ QString DrugItemDelegate::toolTip(const QStyleOptionViewItem &option,
     const QDate until = index.data(DrugTableView::transitionalRole).toDate();
     if (until.isValid())
         lines.append(transitionalStatus(until, clock().date()));
-    lines += index.data(DrugTableView::nameNotesRole).toStringList();
+    lines += index.data(DrugTableView::notesRole).toStringList();
     return lines.join(QLatin1Char('\n'));
 }
 

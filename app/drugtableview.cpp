@@ -29,15 +29,24 @@ void setCell(QStandardItemModel *model, int row, int column, const QString &text
 }
 
 // What the list's record says of a row, kept in its cells.
-void setNotes(QStandardItemModel *model, int row, const DisplayRow &line,
-              const QString &deletionDate)
+void setNotes(QStandardItemModel *model, int row, const DisplayRow &line, const DisplayList &list)
 {
+    const QModelIndex brand = model->index(row, 0);
     if (line.transitionalUntil.isValid())
-        model->setData(model->index(row, 0), line.transitionalUntil, transitionalRole);
+        model->setData(brand, line.transitionalUntil, transitionalRole);
+    if (line.selection.isValid()) {
+        const QDate from = list.record ? list.record->selectionFrom : QDate();
+        model->setData(brand, selectionNotes(line.selection, from), notesRole);
+        model->setData(brand, QStringList{selectionCopyNote(line.selection, from)}, copyNotesRole);
+        model->setData(brand, selectionBadge(), badgeRole);
+    }
     if (line.name.source == NameSource::None)
         return;
     const QModelIndex generic = model->index(row, 1);
-    model->setData(generic, nameNotes(line.name, deletionDate), nameNotesRole);
+    const QStringList notes =
+        nameNotes(line.name, list.record ? list.record->deletionDate : QString());
+    model->setData(generic, notes, notesRole);
+    model->setData(generic, notes, copyNotesRole);
     if (line.name.source == NameSource::Deletion)
         model->setData(generic, deletionBadge(), badgeRole);
 }
@@ -61,7 +70,6 @@ void resetModel(QStandardItemModel *model)
 void fillModel(QStandardItemModel *model, const DisplayList &list)
 {
     const QVector<DisplayRow> &rows = list.rows;
-    const QString deletionDate = list.record ? list.record->deletionDate : QString();
     if (rows.size() > model->rowCount())
         model->setRowCount(rows.size());
     // The rows go in already in the view's initial order (brand name, stable,
@@ -82,7 +90,7 @@ void fillModel(QStandardItemModel *model, const DisplayList &list)
         for (int row = 0; row < order.size(); ++row) {
             setCell(model, row, 0, order.at(row)->brand);
             setCell(model, row, 1, order.at(row)->generic);
-            setNotes(model, row, *order.at(row), deletionDate);
+            setNotes(model, row, *order.at(row), list);
         }
     }
     if (!order.isEmpty())

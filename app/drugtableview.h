@@ -25,11 +25,14 @@ enum ItemRole {
     foldedRole = Qt::UserRole + 1,
     // A brand cell's 経過措置 date (a QDate), where it has one.
     transitionalRole,
-    // A generic cell's sentences on its name's master (QStringList): its
-    // 一般名処方加算, its 備考, a name of the deletion list.
-    nameNotesRole,
+    // What the list's record says of a cell, as the sentences its tooltip
+    // shows (QStringList): of a generic name, its master's 一般名処方加算 and
+    // 備考, or that the deletion list gives it; of a brand, its 選定療養.
+    notesRole,
+    // The same in the few words a copy's message adds (QStringList).
+    copyNotesRole,
     // A short word drawn at a cell's right end (QString): 「削除」 on a
-    // name of the deletion list.
+    // name of the deletion list, 「選定」 on a brand on the 選定療養 list.
     badgeRole,
 };
 

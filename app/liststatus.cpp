@@ -43,6 +43,8 @@ QString masterDates(const ListRecord &record)
         dates.append(translated("バイオ後続品マスタ %1").arg(record.biosimilarDate));
     if (!record.deletionDate.isEmpty())
         dates.append(translated("削除リスト %1").arg(record.deletionDate));
+    if (record.selectionFrom.isValid())
+        dates.append(translated("選定療養 %1から").arg(eraDate(record.selectionFrom)));
     return dates.join(translated("・"));
 }
 
@@ -158,4 +160,28 @@ QStringList nameNotes(const NameDetails &name, const QString &deletionDate)
 QString deletionBadge()
 {
     return translated("削除");
+}
+
+QStringList selectionNotes(const SelectionDetails &selection, const QDate &from)
+{
+    QStringList notes{from.isValid() ? translated("選定療養の対象（%1から）").arg(eraDate(from))
+                                     : translated("選定療養の対象")};
+    notes.append(
+        translated("先発品を選ぶと %1あたり %2円（税抜）").arg(selection.unit, selection.charge));
+    if (!selection.highestGenericPrice.isEmpty())
+        notes.append(translated("後発品の最高価格 %1円").arg(selection.highestGenericPrice));
+    return notes;
+}
+
+QString selectionCopyNote(const SelectionDetails &selection, const QDate &from)
+{
+    QString note = translated("選定療養 %1あたり %2円（税抜").arg(selection.unit, selection.charge);
+    if (from.isValid())
+        note += translated("、%1から").arg(eraDate(from));
+    return note + translated("）");
+}
+
+QString selectionBadge()
+{
+    return translated("選定");
 }

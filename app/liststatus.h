@@ -42,6 +42,16 @@ QStringList nameNotes(const NameDetails &name, const QString &deletionDate);
 // The word a name of the deletion list shows in the table.
 QString deletionBadge();
 
+// A brand on the 選定療養 list of `from`: 「選定療養の対象（令和8年6月1日から）」,
+// the charge per unit before tax 「先発品を選ぶと ２ｍｇ１錠あたり 0.55円（税抜）」
+// and the highest generic price; and the same in the few words of a copy's
+// message.
+QStringList selectionNotes(const SelectionDetails &selection, const QDate &from);
+QString selectionCopyNote(const SelectionDetails &selection, const QDate &from);
+
+// The word such a brand shows in the table.
+QString selectionBadge();
+
 // A brand's 経過措置: 「経過措置: 令和8年3月31日まで」 up to that day,
 // 「経過措置期限切れ（令和8年3月31日）」 after it.
 QString transitionalStatus(const QDate &until, const QDate &today);

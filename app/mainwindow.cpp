@@ -224,19 +224,17 @@ std::optional<int> MainWindow::showDisplayList(int rowHeight)
 }
 
 // The clipboard gets the text as it is; the status bar says what it got,
-// with the brand's 経過措置 or what the master says of the generic name,
+// with the brand's 経過措置 and 選定療養 or what the master says of the
+// generic name,
 // so that a click on the wrong row is seen before the name is pasted.
 void MainWindow::copyAndTell(const QModelIndex &index, const QString &text)
 {
     copyToClipboard(text);
     QStringList notes;
-    if (index.column() == 0) {
-        const QDate until = index.data(DrugTableView::transitionalRole).toDate();
-        if (until.isValid())
-            notes.append(transitionalStatus(until, clock().date()));
-    } else {
-        notes = index.data(DrugTableView::nameNotesRole).toStringList();
-    }
+    const QDate until = index.data(DrugTableView::transitionalRole).toDate();
+    if (until.isValid())
+        notes.append(transitionalStatus(until, clock().date()));
+    notes += index.data(DrugTableView::copyNotesRole).toStringList();
     ui->statusBar->showMessage(copiedStatus(text, notes), copiedStatusMs);
 }
 

@@ -1,9 +1,9 @@
 // Workbook benchmark: the whole conversion from the published workbooks, in
 // one process, against the floor (inflating their parts and tokenizing
 // their XML once): the four of 2025-08-14, also against the same lists read
-// from their CSV exports, and the seven of 2026 (the price list of
-// 2026-08-13 in four, the master, its biosimilar master and its deletion
-// list). Prints medians and the peak memory.
+// from their CSV exports, and the eight of 2026 (the price list of
+// 2026-08-13 in four, the master, its biosimilar master, its deletion list
+// and the 選定療養 list). Prints medians and the peak memory.
 
 #include "convert/conversion.h"
 #include "data/datafiles.h"
@@ -99,8 +99,8 @@ qint64 floorOnce(const TestDataFolder &folder, const QStringList &workbooks)
 
 // 変換 from the workbooks in `folder` against the floor; the whole run's
 // median, or a negative number where the run fails.
-double benchWorkbooks(const char *what, const TestDataFolder &folder,
-                      const QStringList &workbooks, int rounds)
+double benchWorkbooks(const char *what, const TestDataFolder &folder, const QStringList &workbooks,
+                      int rounds)
 {
     const CheckMessage ignore = [](int, int) {};
     const DataFolder dataFolder = folder.dataFolder();
@@ -132,8 +132,8 @@ int main(int argc, char *argv[])
     if (!runConversion(fromWorkbooks.dataFolder(), [](int, int) {}).completed())
         return 1;
     const long peak = peakKb();
-    if (benchWorkbooks("the four published workbooks of 2025-08-14", fromWorkbooks,
-                       workbooks2025, rounds) < 0)
+    if (benchWorkbooks("the four published workbooks of 2025-08-14", fromWorkbooks, workbooks2025,
+                       rounds) < 0)
         return 1;
 
     TestDataFolder fromCsv;
@@ -149,12 +149,12 @@ int main(int argc, char *argv[])
                 before / 1024, peak / 1024);
 
     TestDataFolder lists2026;
-    lists2026.writePublishedWorkbooks2026();
-    const QStringList workbooks2026 = priceListWorkbooks2026 +
-                                      QStringList{masterWorkbook2026, biosimilarWorkbook2026,
-                                                  deletionWorkbook2026};
-    if (benchWorkbooks("the seven published workbooks of 2026", lists2026, workbooks2026,
-                       rounds) < 0)
+    lists2026.writePublishedWorkbooks2026(true);
+    const QStringList workbooks2026 =
+        priceListWorkbooks2026 + QStringList{masterWorkbook2026, biosimilarWorkbook2026,
+                                             deletionWorkbook2026, selectionWorkbook2026};
+    if (benchWorkbooks("the eight published workbooks of 2026 (選定療養 included)", lists2026,
+                       workbooks2026, rounds) < 0)
         return 1;
     std::printf("  peak memory: %ld MB\n", peakKb() / 1024);
     return 0;

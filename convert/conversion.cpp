@@ -3,6 +3,7 @@
 #include "convert/exceptioncodes.h"
 #include "convert/folderworkbooks.h"
 #include "convert/matching.h"
+#include "convert/selectionlist.h"
 #include "data/datafiles.h"
 #include "data/datafolder.h"
 #include "data/japanesedates.h"
@@ -46,6 +47,27 @@ QMap<int, QDate> transitionalDates(const QStringList &productLines,
     return dates;
 }
 
+// Line (from 1) -> what the 選定療養 list says of its brand, for the lines
+// whose brand's code it lists. The unit is the list's, or else the
+// product's own 規格.
+QMap<int, SelectionDetails> selectedLines(const QStringList &productLines,
+                                          const QVector<int> &brandPositions,
+                                          const SelectionList::List &list)
+{
+    QMap<int, SelectionDetails> selected;
+    for (int line = 0; line < brandPositions.size(); ++line) {
+        QStringView code, unit;
+        pickFields(productLines.at(brandPositions.at(line)),
+                   {ProductField::Code, ProductField::Unit}, {&code, &unit});
+        const auto entry = list.products.constFind(code.toString());
+        if (entry == list.products.constEnd())
+            continue;
+        selected.insert(line + 1, {entry->charge, entry->highestGenericPrice,
+                                   entry->unit.isEmpty() ? unit.toString() : entry->unit});
+    }
+    return selected;
+}
+
 // Line (from 1) -> where its name came from, for the lines a master named.
 QMap<int, NameDetails> namedLines(const QVector<NameDetails> &names)
 {
@@ -87,6 +109,7 @@ private:
             if (auto problem = readMaster(files, masters))
                 return problem;
         lines.genericRecords = genericNameRecords(masters.master);
+        readSelectionList();
 
         const MatchedLines matched = matchBrandsToGenerics(*lines.productLines, masters);
         if (matched.lines.isEmpty())
@@ -98,6 +121,9 @@ private:
         outcome.writtenInUtf8Instead = displayList.notEncodableIn();
         outcome.linesWritten = matched.lines.size();
         outcome.brandsWithoutName = matched.flaggedWithoutName;
+        if (selection)
+            outcome.sources.selection.lines =
+                int(selectedLines(*lines.productLines, matched.brandPositions, *selection).size());
         outcome.deletionListNames =
             int(std::count_if(matched.names.begin(), matched.names.end(), [](const NameDetails &n) {
                 return n.source == NameSource::Deletion;
@@ -130,6 +156,12 @@ private:
         record.deletionDate = sources.deletion.date;
         record.transitionalUntil = transitionalDates(*lines.productLines, matched.brandPositions);
         record.names = namedLines(matched.names);
+        if (selection) {
+            record.selectionSource = outcome.sources.selection.file;
+            record.selectionFrom = selection->from;
+            record.selections =
+                selectedLines(*lines.productLines, matched.brandPositions, *selection);
+        }
         return record;
     }
 
@@ -154,7 +186,7 @@ private:
     std::optional<Problem> readWorkbooksIfNeeded()
     {
         const bool productsFromWorkbooks = fromWorkbooks(DataFiles::productList);
-        bool needed = productsFromWorkbooks;
+        bool needed = productsFromWorkbooks || fromWorkbooks(DataFiles::selectionList);
         bool requiredFromWorkbooks = productsFromWorkbooks;
         for (const MasterFiles &files : masterFiles) {
             const bool fromBooks = fromWorkbooks(files.names) || fromWorkbooks(files.exceptions);
@@ -176,6 +208,9 @@ private:
         if (!productsFromWorkbooks)
             for (const PublishedLists::PriceList &priceList : lists.priceLists)
                 outcome.sources.passedOver.append(priceList.fileName);
+        if (!fromWorkbooks(DataFiles::selectionList))
+            for (const PublishedLists::Selection &list : lists.selectionLists)
+                outcome.sources.passedOver.append(list.fileName);
         for (const MasterFiles &files : masterFiles) {
             if (fromWorkbooks(files.names) || fromWorkbooks(files.exceptions)) {
                 if (auto problem = workbooks.ambiguousMasters(files.kind))
@@ -290,6 +325,45 @@ private:
         return std::nullopt;
     }
 
+    // The 選定療養 list, from sentei.csv or else the newest of the folder's
+    // workbooks that hold one. It never ends the run: one that cannot be
+    // read, or holds no product, is passed over with its reason.
+    void readSelectionList()
+    {
+        if (folder.holds(DataFiles::selectionList)) {
+            QStringList records;
+            if (auto problem = readCsvList(DataFiles::selectionList, masterReader(), records))
+                outcome.sources.selection.problem = problem;
+            else
+                takeSelectionList(DataFiles::selectionList, SelectionList::cellsOf(records));
+            return;
+        }
+        // The newest by the day it is in force from; of one day, the first.
+        const PublishedLists::Selection *newest = nullptr;
+        QDate newestFrom;
+        for (const PublishedLists::Selection &list : workbooks.lists().selectionLists) {
+            const std::optional<SelectionList::List> read = SelectionList::read(list.sheet->rows);
+            if (!newest || (read && read->from > newestFrom)) {
+                newest = &list;
+                newestFrom = read ? read->from : QDate();
+            }
+        }
+        if (newest)
+            takeSelectionList(newest->fileName, newest->sheet->rows);
+    }
+
+    void takeSelectionList(const QString &fileName, const QVector<QStringList> &rows)
+    {
+        SelectionSource &source = outcome.sources.selection;
+        selection = SelectionList::read(rows);
+        if (!selection) {
+            source.problem = Problem(Problem::NoSelectionProducts).about(folder.filePath(fileName));
+            return;
+        }
+        source.file = fileName;
+        source.from = selection->from;
+    }
+
     ListReader masterReader() const
     {
         return [this](QIODevice &device, QStringList &records) {
@@ -304,6 +378,7 @@ private:
     ReadLines lines;
     FolderWorkbooks workbooks;
     QString masterPath;
+    std::optional<SelectionList::List> selection;
     QString exceptionSources[3]; // the file each kind's exception sheet came from
 };
 } // namespace

@@ -3,6 +3,7 @@
 #include "data/problem.h"
 #include "data/rawlists.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -23,6 +24,18 @@ struct MasterSource {
     bool tookPart() const { return !files.isEmpty(); }
 };
 
+// Where the 選定療養 list came from.
+struct SelectionSource {
+    QString file;  // its workbook, or sentei.csv; empty where none took part
+    QDate from;    // the day it is in force from; invalid where it gives none
+    int lines = 0; // display-list lines whose brand is on it
+    // Why a list that is there took no part: it could not be read, or is
+    // none (it holds no product with a charge).
+    std::optional<Problem> problem;
+
+    bool tookPart() const { return !file.isEmpty(); }
+};
+
 // Where the lists came from, and what the status bar warns of.
 struct ConversionSources {
     QStringList priceListWorkbooks; // file names, in order; empty: senkou.csv
@@ -30,6 +43,7 @@ struct ConversionSources {
     MasterSource master;            // 一般名処方マスタ
     MasterSource biosimilar;        // its biosimilar master (バイオ後続品)
     MasterSource deletion;          // its deletion list (削除リスト)
+    SelectionSource selection;      // the 選定療養 list
     QStringList passedOver;         // workbooks whose lists came from CSV files
     // Master workbooks passed over for a newer one of their kind.
     QStringList olderMasters;

@@ -37,11 +37,17 @@ void FolderWorkbooks::read()
             contents.pop_back();
             continue;
         }
-        const int listsBefore = classified.priceLists.size() + classified.masters.size();
+        const int listsBefore = listCount();
         PublishedLists::classify(name, content, classified);
-        if (classified.priceLists.size() + classified.masters.size() == listsBefore)
+        if (listCount() == listsBefore)
             contents.pop_back(); // none of the lists: passed over
     }
+}
+
+int FolderWorkbooks::listCount() const
+{
+    return classified.priceLists.size() + classified.masters.size() +
+           classified.selectionLists.size();
 }
 
 // The masters of a kind, the newest first; of one date, in file-name order.

@@ -49,6 +49,7 @@ public:
                                               QStringList &records) const;
 
 private:
+    int listCount() const;
     QVector<const PublishedLists::Master *> mastersOf(MasterSheets::Kind kind) const;
     std::optional<Problem> tooLarge(const QString &fileName, const Workbook::Sheet &sheet) const;
     std::optional<Problem> ambiguous(const QString &first, const QString &second) const;

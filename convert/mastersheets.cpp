@@ -46,16 +46,6 @@ std::optional<Layout> layoutOfHeader(const QStringList &cells, int row)
     return layout;
 }
 
-QStringList cellsOf(const QString &record)
-{
-    QStringList cells;
-    Csv::forEachCell(record, [&cells](int, QStringView raw) {
-        cells.append(Csv::cellText(raw));
-        return true;
-    });
-    return cells;
-}
-
 bool containsAny(const QString &text, const QStringList &words)
 {
     for (const QString &word : words)
@@ -76,7 +66,7 @@ std::optional<Layout> findLayout(const QVector<QStringList> &rows)
 std::optional<Layout> findLayout(const QStringList &records)
 {
     for (int row = 0; row < qMin(rowsSearchedForAHeader, int(records.size())); ++row)
-        if (std::optional<Layout> layout = layoutOfHeader(cellsOf(records.at(row)), row))
+        if (std::optional<Layout> layout = layoutOfHeader(Csv::cells(records.at(row)), row))
             return layout;
     return std::nullopt;
 }
@@ -104,7 +94,7 @@ QVector<QStringList> titleRows(const QStringList &records, const Layout &layout)
 {
     QVector<QStringList> rows;
     for (int row = 0; row < qMin(layout.headerRow, int(records.size())); ++row)
-        rows.append(cellsOf(records.at(row)));
+        rows.append(Csv::cells(records.at(row)));
     return rows;
 }
 

@@ -72,6 +72,7 @@ enum : int {
     Kind = 1,      // 区分: 内用薬, 注射薬, 外用薬 or 歯科用薬剤
     Code = 2,      // 12 characters; its first 9 name ingredient, form, strength
     Group = 3,     // the ingredient; groups neighbouring records
+    Unit = 4,      // 規格: the unit the price is per ("５ｍｇ１錠")
     MatchText = 6, // searched for the record's own group
     Brand = 8,     // the product name: field 1 of the display list
     // "後発品" for a generic, "★" for a generic priced as its brand

@@ -1,6 +1,7 @@
 #include "convert/publishedlists.h"
 
 #include "convert/matching.h"
+#include "convert/selectionlist.h"
 #include "data/japanesedates.h"
 #include "data/lines.h"
 
@@ -45,6 +46,10 @@ void classify(const QString &fileName, const Workbook::Content &content, Classif
     for (const Workbook::Sheet &sheet : content.sheets) {
         if (!sheet.rows.isEmpty() && isPriceListHeader(sheet.rows.first())) {
             into.priceLists.append({fileName, &sheet, kindsOf(sheet)});
+            return;
+        }
+        if (SelectionList::isSelectionList(sheet.rows)) {
+            into.selectionLists.append({fileName, &sheet});
             return;
         }
         const std::optional<MasterSheets::Layout> layout = MasterSheets::findLayout(sheet.rows);

@@ -36,9 +36,16 @@ struct Master {
     QDate dateValue; // the same as a date; invalid where there is none
 };
 
+// A 選定療養 list's workbook (see SelectionList).
+struct Selection {
+    QString fileName;
+    const Workbook::Sheet *sheet = nullptr;
+};
+
 struct Classified {
-    QVector<PriceList> priceLists; // in file-name order
-    QVector<Master> masters;       // of every kind, in file-name order
+    QVector<PriceList> priceLists;     // in file-name order
+    QVector<Master> masters;           // of every kind, in file-name order
+    QVector<Selection> selectionLists; // in file-name order
 };
 
 // Sorts one read workbook into the lists it holds; a workbook that is none

@@ -133,6 +133,16 @@ QStringView cellView(QStringView raw, QString &storage)
     return storage;
 }
 
+QStringList cells(QStringView record)
+{
+    QStringList texts;
+    forEachCell(record, [&texts](int, QStringView raw) {
+        texts.append(cellText(raw));
+        return true;
+    });
+    return texts;
+}
+
 int cellCount(QStringView record)
 {
     int count = 0;

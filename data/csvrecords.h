@@ -56,6 +56,9 @@ QStringView cellView(QStringView raw, QString &storage);
 
 int cellCount(QStringView record);
 
+// The texts of a record's cells, in order.
+QStringList cells(QStringView record);
+
 // A record as a spreadsheet writes it: cells joined by commas, a cell that
 // holds a comma, a quote or a line break quoted with its quotes doubled.
 // cellText of each of its cells gives the cell back.

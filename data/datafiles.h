@@ -17,6 +17,8 @@ inline const QString exceptionList = QStringLiteral("reigai.csv");
 inline const QString biosimilarNameList = QStringLiteral("iporg-bs.csv");
 inline const QString biosimilarExceptionList = QStringLiteral("reigai-bs.csv");
 inline const QString deletionList = QStringLiteral("sakujo.csv");
+// The 選定療養 list (長期収載品の選定療養 対象医薬品リスト); optional.
+inline const QString selectionList = QStringLiteral("sentei.csv");
 // The record of the run that made the display list (see ListRecord).
 inline const QString listRecord = QStringLiteral("ippan-record.txt");
 

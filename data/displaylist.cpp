@@ -64,6 +64,9 @@ void applyRecord(const ListRecord &record, QVector<DisplayRow> &rows)
     for (auto it = record.names.constBegin(); it != record.names.constEnd(); ++it)
         if (it.key() <= rows.size())
             rows[it.key() - 1].name = it.value();
+    for (auto it = record.selections.constBegin(); it != record.selections.constEnd(); ++it)
+        if (it.key() <= rows.size())
+            rows[it.key() - 1].selection = it.value();
 }
 } // namespace
 

@@ -22,6 +22,9 @@ struct DisplayRow {
     // Which master gave the generic name, and what it says of it, from
     // the list's record; NameSource::None when it has none.
     NameDetails name;
+    // What the 選定療養 list says of the brand, from the list's record;
+    // invalid when the brand is not on it.
+    SelectionDetails selection;
 };
 
 struct DisplayList {

@@ -39,6 +39,16 @@ std::optional<EraYear> eraYearOf(const QDate &date)
     return std::nullopt;
 }
 
+QDate findJapaneseDate(QStringView text)
+{
+    for (const Era &era : eras) {
+        const qsizetype at = text.indexOf(QString::fromUtf8(era.name));
+        if (at >= 0)
+            return parseJapaneseDate(text.mid(at));
+    }
+    return QDate();
+}
+
 QDate parseJapaneseDate(QStringView text)
 {
     text = text.trimmed();

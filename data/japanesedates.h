@@ -29,3 +29,7 @@ std::optional<EraYear> eraYearOf(const QDate &date);
 // full-width; text after the day is passed over. An invalid date for
 // anything else.
 QDate parseJapaneseDate(QStringView text);
+
+// The same, for a date that stands anywhere in `text` after its era's name
+// (「※令和８年６月１日から」).
+QDate findJapaneseDate(QStringView text);

@@ -78,6 +78,16 @@ QString unescaped(const QString &text)
     return out;
 }
 
+void readSelection(ListRecord &record, const QString &value)
+{
+    const QStringList parts = value.split(QLatin1Char('\t'));
+    bool ok = false;
+    const int number = parts.value(0).toInt(&ok);
+    const SelectionDetails details{parts.value(1), parts.value(2), unescaped(parts.value(3))};
+    if (ok && number > 0 && details.isValid())
+        record.selections.insert(number, details);
+}
+
 void readName(ListRecord &record, const QString &value)
 {
     const QStringList parts = value.split(QLatin1Char('\t'));
@@ -110,6 +120,12 @@ void readEntry(ListRecord &record, const QByteArray &key, const QString &value)
         record.deletionDate = value;
     } else if (key == "name") {
         readName(record, value);
+    } else if (key == "selection-list") {
+        record.selectionSource = value;
+    } else if (key == "selection-from") {
+        record.selectionFrom = QDate::fromString(value, Qt::ISODate);
+    } else if (key == "selection") {
+        readSelection(record, value);
     } else if (key == "transitional") {
         bool ok = false;
         const int number = value.section(QLatin1Char('\t'), 0, 0).toInt(&ok);
@@ -142,6 +158,15 @@ QByteArray listRecordText(const ListRecord &record, const QByteArray &listBytes)
          ++it)
         text += line("transitional",
                      QString::number(it.key()) + '\t' + it.value().toString(Qt::ISODate));
+    if (!record.selectionSource.isEmpty())
+        text += line("selection-list", record.selectionSource);
+    if (record.selectionFrom.isValid())
+        text += line("selection-from", record.selectionFrom.toString(Qt::ISODate));
+    for (auto it = record.selections.constBegin(); it != record.selections.constEnd(); ++it)
+        text += line("selection",
+                     QStringList{QString::number(it.key()), escaped(it.value().charge),
+                                 escaped(it.value().highestGenericPrice), escaped(it.value().unit)}
+                         .join(QLatin1Char('\t')));
     for (auto it = record.names.constBegin(); it != record.names.constEnd(); ++it)
         text += line("name", QStringList{QString::number(it.key()), wordOf(it.value().source),
                                          escaped(it.value().addition), escaped(it.value().note)}

@@ -32,6 +32,12 @@
 //                                             master and of the deletion list
 //   transitional  12<TAB>2026-03-31           line 12's product may be
 //                                             prescribed up to that day
+//   selection-list 001684477.xlsx             the 選定療養 list's source
+//   selection-from 2026-06-01                 the day it is in force from
+//   selection     12<TAB>0.55<TAB>6.3<TAB>２ｍｇ１錠
+//                                             line 12's brand is on it: the
+//                                             charge per unit, before tax, the
+//                                             highest generic price, the unit
 //   name          12<TAB>master<TAB>加算1,2<TAB>備考
 //                                             which master gave line 12 its
 //                                             name (master, biosimilar or
@@ -55,6 +61,9 @@ struct ListRecord {
     QString deletionDate;
     QMap<int, QDate> transitionalUntil; // by line, counted from 1
     QMap<int, NameDetails> names;       // by line, the lines whose name a master gave
+    QString selectionSource;            // empty where no 選定療養 list took part
+    QDate selectionFrom;
+    QMap<int, SelectionDetails> selections; // by line, the brands on the 選定療養 list
 };
 
 // The record's text, for the display list whose bytes are `listBytes`.

@@ -23,6 +23,22 @@ struct NameDetails {
     }
 };
 
+// What the 選定療養 list says of a display-list line's brand, as it writes
+// it: the special charge a patient pays per unit, before tax, for choosing
+// the brand where a generic exists, and the prices it comes from.
+struct SelectionDetails {
+    QString charge;              // "0.55"
+    QString highestGenericPrice; // "6.3"
+    QString unit;                // the product's 規格, "２ｍｇ１錠"
+
+    bool isValid() const { return !charge.isEmpty(); }
+    bool operator==(const SelectionDetails &other) const
+    {
+        return charge == other.charge && highestGenericPrice == other.highestGenericPrice &&
+               unit == other.unit;
+    }
+};
+
 // Whom 一般名処方加算 a name earns, as its master's cell says.
 enum class AdditionTarget {
     Unknown, // an empty cell, or one this program cannot read

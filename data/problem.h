@@ -41,11 +41,12 @@ struct Problem {
         MissingSharedString, // `part` refers to shared string `cell`, which does not exist
 
         // The lists read, but no right display list from them
-        ListMissing,        // neither a CSV file nor a workbook holds a needed list
-        NothingProduced,    // the product list gave no line
-        NoGenericNames,     // no flagged brand finds a generic name: not the master's main sheet
-        NoExceptionCodes,   // the exception list maps no product: not the exception sheet
-        AmbiguousWorkbooks, // `files`: two workbooks that hold the same list
+        ListMissing,         // neither a CSV file nor a workbook holds a needed list
+        NothingProduced,     // the product list gave no line
+        NoGenericNames,      // no flagged brand finds a generic name: not the master's main sheet
+        NoExceptionCodes,    // the exception list maps no product: not the exception sheet
+        AmbiguousWorkbooks,  // `files`: two workbooks that hold the same list
+        NoSelectionProducts, // the 選定療養 list holds no product with a charge
     };
 
     Kind kind;

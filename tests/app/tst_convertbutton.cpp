@@ -88,11 +88,13 @@ private slots:
         const QByteArray written = folder.read(DataFiles::displayList);
         QCOMPARE(written, sampleFile(DataFiles::displayList));
         const int lines = written.count('\n');
-        QCOMPARE(statusOf(window),
-                 QString("変換しました: %1 件（例外コード表 42 品目）。注意: バイオ後続品マスタ・"
-                         "一般名処方マスタの削除リストがありません。薬価基準: senkou.csv。"
-                         "一般名処方マスタ: iporg.csv・reigai.csv（令和7年8月14日適用）")
-                     .arg(lines));
+        QCOMPARE(
+            statusOf(window),
+            QString("変換しました: %1 件（例外コード表 42 品目）。注意: バイオ後続品マスタ・"
+                    "一般名処方マスタの削除リストがありません。注意: 選定療養の対象医薬品リストが"
+                    "ありません。薬価基準: senkou.csv。"
+                    "一般名処方マスタ: iporg.csv・reigai.csv（令和7年8月14日適用）")
+                .arg(lines));
         QCOMPARE(state.productLines().size(), 525);
         QVERIFY(!state.lookupLines().isEmpty());
         QCOMPARE(state.nextRow(), lines);
@@ -124,7 +126,8 @@ private slots:
                  QString("変換しました: %1 件（例外コード表 reigai.csv なし）。"
                          "注意: 例外コード表がありません（一般名なし 17 品目）。"
                          "注意: バイオ後続品マスタ・一般名処方マスタの削除リストがありません。"
-                         "薬価基準: senkou.csv。一般名処方マスタ: iporg.csv（令和7年8月14日適用）")
+                         "注意: 選定療養の対象医薬品リストがありません。薬価基準: "
+                         "senkou.csv。一般名処方マスタ: iporg.csv（令和7年8月14日適用）")
                      .arg(folder.read(DataFiles::displayList).count('\n')));
     }
 
@@ -143,8 +146,10 @@ private slots:
              priceListWorkbooks2026 +
                  QStringList{masterWorkbook2026, biosimilarWorkbook2026, deletionWorkbook2026})
             all2026 << "published-2026/" + name;
+        const QString noSelection = "注意: 選定療養の対象医薬品リストがありません。";
         const QString noMore2025 = "注意: バイオ後続品マスタ・一般名処方マスタの削除リストがありま"
-                                   "せん。";
+                                   "せん。" +
+                                   noSelection;
         QTest::newRow("the published workbooks alone")
             << all << false
             << "変換しました: 4243 件（例外コード表 80 品目）。" + noMore2025 +
@@ -169,12 +174,17 @@ private slots:
             "ippannmeishohoumaster_bs_260601(260520).xlsx（令和8年6月1日適用）。削除リスト: "
             "ippannmeishohou_sakujo_260326.xlsx（令和8年3月26日、このリストの名前 372 件）";
         QTest::newRow("the lists of 2026")
-            << all2026 << false << "変換しました: 4224 件（例外コード表 67 品目）。" + lists2026;
+            << all2026 << false
+            << "変換しました: 4224 件（例外コード表 67 品目）。" + noSelection + lists2026;
+        QTest::newRow("the lists of 2026 with the 選定療養 list")
+            << all2026 + QStringList{"published-2026/" + selectionWorkbook2026} << false
+            << "変換しました: 4224 件（例外コード表 67 品目）。" + lists2026 +
+                   "。選定療養: 001684477.xlsx（令和8年6月1日から、対象 762 件）";
         QTest::newRow("the lists of 2026 and the master of 2025")
             << all2026 + all.mid(3) << false
-            << "変換しました: 4224 件（例外コード表 67 品目）。注意: "
-               "ippanmeishohoumaster_250814.xlsx は使っていません（同じマスタの新しい日付のブック"
-               "を使いました）。" +
+            << "変換しました: 4224 件（例外コード表 67 品目）。" + noSelection +
+                   "注意: ippanmeishohoumaster_250814.xlsx は使っていません（同じマスタの新しい日付"
+                   "のブックを使いました）。" +
                    lists2026;
     }
 

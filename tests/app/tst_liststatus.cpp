@@ -6,6 +6,7 @@
 #include "support/testdatafolder.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
@@ -88,7 +89,8 @@ const QByteArray list2026 =
     "アルファロールカプセル０．２５μｇ,【般】アルファカルシドールカプセル０．２５μｇ\n"
     "ゾレア皮下注７５ｍｇシリンジ,【般】オマリズマブ注射用シリンジ７５ｍｇ\n"
     "レンドルミン錠０．２５ｍｇ,【般】ブロチゾラム錠０．２５ｍｇ\n"
-    "ユーロジン散１％,後発なし\n";
+    "ユーロジン散１％,後発なし\n"
+    "ルネスタ錠１ｍｇ,【般】エスゾピクロン錠１ｍｇ\n";
 const QString timololNote =
     "先発品はチモプトールＸＥ点眼液０．２５％／リズモンＴＧ点眼液０．２５％（持続性"
     "製剤の代替調剤のため例外コードに変更）";
@@ -104,6 +106,10 @@ ListRecord record2026()
     record.names.insert(2, {NameSource::Master, "加算1", ""});
     record.names.insert(3, {NameSource::Biosimilar, "加算1,2", ""});
     record.names.insert(4, {NameSource::Deletion, "", ""});
+    record.names.insert(6, {NameSource::Master, "加算1,2", ""});
+    record.selectionSource = "001684477.xlsx";
+    record.selectionFrom = QDate(2026, 6, 1);
+    record.selections.insert(6, {"7.55", "9.1", "１ｍｇ１錠"});
     return record;
 }
 } // namespace
@@ -183,7 +189,7 @@ private slots:
         MainWindow window(folder.dataFolder(), [now] { return now; });
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QCOMPARE(window.findChild<QLabel *>("listStatus")->text(), QString("R8.6.12版・5件"));
+        QCOMPARE(window.findChild<QLabel *>("listStatus")->text(), QString("R8.6.12版・6件"));
 
         QStandardItemModel *model = MainWindowProbe(window).model();
         const QModelIndex generic = model->index(model->findItems(brand).first()->row(), 1);
@@ -282,19 +288,84 @@ private slots:
         QCOMPARE(transitional, 75);
     }
 
+    // A brand on the 選定療養 list carries a mark in the table; its tooltip
+    // and a copy's message say what a patient pays for choosing it, per
+    // unit and before tax, from the list's date; a brand not on it says
+    // nothing of it.
+    void selectedBrandsTellTheirCharge_data()
+    {
+        QTest::addColumn<QString>("brand");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("in force")
+            << "ルネスタ錠１ｍｇ" << QDate(2026, 6, 1)
+            << "選定療養の対象（令和8年6月1日から）\n先発品を選ぶと １ｍｇ１錠"
+               "あたり 7.55円（税抜）\n後発品の最高価格 9.1円"
+            << "選定療養 １ｍｇ１錠あたり 7.55円（税抜、令和8年6月1日から）";
+        QTest::newRow("a list in force from a later day")
+            << "ルネスタ錠１ｍｇ" << QDate(2027, 4, 1)
+            << "選定療養の対象（令和9年4月1日から）\n先発品を選ぶと １ｍｇ１錠あたり 7.55円（税抜）"
+               "\n後発品の最高価格 9.1円"
+            << "選定療養 １ｍｇ１錠あたり 7.55円（税抜、令和9年4月1日から）";
+        QTest::newRow("not on it") << "レンドルミン錠０．２５ｍｇ" << QDate(2026, 6, 1) << ""
+                                   << "";
+    }
+
+    void selectedBrandsTellTheirCharge()
+    {
+        QFETCH(QString, brand);
+        QFETCH(QDate, from);
+        QFETCH(QString, said);
+        QFETCH(QString, told);
+        TestDataFolder folder;
+        ListRecord record = record2026();
+        record.selectionFrom = from;
+        folder.write(DataFiles::displayList, list2026);
+        folder.write(DataFiles::listRecord, listRecordText(record, list2026));
+        const QDateTime now(QDate(2026, 12, 11), QTime(10, 0));
+        MainWindow window(folder.dataFolder(), [now] { return now; });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.findChild<QLabel *>("listStatus")
+                    ->toolTip()
+                    .contains("選定療養 " +
+                              QString(from.year() == 2026 ? "令和8年6月1日" : "令和9年4月1日") +
+                              "から"));
+
+        QStandardItemModel *model = MainWindowProbe(window).model();
+        const QModelIndex cell = model->index(model->findItems(brand).first()->row(), 0);
+        QCOMPARE(cell.data(DrugTableView::badgeRole).toString(), said.isEmpty() ? "" : "選定");
+        auto *view = window.findChild<QTableView *>("tableView");
+        view->setColumnWidth(0, 400); // the tooltip says no more than the list's words
+        QToolTip::hideText();
+        QVERIFY(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+        const QPoint at = view->visualRect(cell).center();
+        QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view->viewport(), &help);
+        QCOMPARE(QToolTip::isVisible() ? QToolTip::text() : QString(), said);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(QGuiApplication::clipboard()->text(), brand);
+        QCOMPARE(window.statusBar()->currentMessage(),
+                 "コピーしました: " + brand + (told.isEmpty() ? QString() : "。" + told));
+    }
+
     // The lists of 2026: "変換" marks the names the deletion list gives, and
     // the next start shows the marks, every master's date and the list's
     // date and size.
     void marksOfARunOn2026ListsAtTheNextStart()
     {
         TestDataFolder folder;
-        folder.writePublishedWorkbooks2026();
+        folder.writePublishedWorkbooks2026(true);
         const QDateTime converted(QDate(2026, 12, 11), QTime(9, 30));
         {
             MainWindow window(folder.dataFolder(), [converted] { return converted; });
             QTest::mouseClick(window.findChild<QPushButton *>("pushButton"), Qt::LeftButton);
             QVERIFY(window.statusBar()->currentMessage().startsWith("変換しました: 4224 件"));
         }
+        // The next start reads the record only: the workbooks may go.
+        for (const QString &name : QDir(folder.path(".")).entryList({"*.xlsx"}))
+            folder.remove(name);
         const QDateTime nextDay = converted.addDays(1);
         MainWindow window(folder.dataFolder(), [nextDay] { return nextDay; });
         const auto *label = window.findChild<QLabel *>("listStatus");
@@ -302,21 +373,24 @@ private slots:
         QCOMPARE(
             label->toolTip(),
             QString("4,224 件・一般名処方マスタ 令和8年6月12日適用・バイオ後続品マスタ 令和8年6"
-                    "月1日適用・削除リスト 令和8年3月26日（2026年12月11日 変換）"));
+                    "月1日適用・削除リスト 令和8年3月26日・選定療養 令和8年6月1日から（2026年"
+                    "12月11日 変換）"));
         QStandardItemModel *model = MainWindowProbe(window).model();
-        int marked = 0, biosimilar = 0;
+        int marked = 0, biosimilar = 0, selected = 0;
         for (int row = 0; row < model->rowCount(); ++row) {
+            selected += model->index(row, 0).data(DrugTableView::badgeRole).toString() == "選定";
             const QStringList notes =
-                model->index(row, 1).data(DrugTableView::nameNotesRole).toStringList();
+                model->index(row, 1).data(DrugTableView::notesRole).toStringList();
             marked += model->index(row, 1).data(DrugTableView::badgeRole).toString() == "削除";
             biosimilar += notes.contains("一般名処方マスタ（バイオ後続品）の名前");
         }
         QCOMPARE(marked, 372);
+        QCOMPARE(selected, 762);
         QCOMPARE(biosimilar, 24);
         const QStandardItem *lendormin = model->findItems("レンドルミン錠０．２５ｍｇ").first();
         QCOMPARE(model->index(lendormin->row(), 1).data().toString(),
                  QString("【般】ブロチゾラム錠０．２５ｍｇ"));
-        QCOMPARE(model->index(lendormin->row(), 1).data(DrugTableView::nameNotesRole),
+        QCOMPARE(model->index(lendormin->row(), 1).data(DrugTableView::notesRole),
                  QVariant(QStringList{"一般名処方加算の対象外（令和8年3月26日 マスタから削除）"}));
     }
 

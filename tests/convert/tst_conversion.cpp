@@ -192,14 +192,8 @@ QByteArray workbookOf(const QByteArray &csv, const QString &title)
     const QStringList records =
         Csv::readRecords(QString::fromUtf8(csv), 30000, DataFiles::maxCellChars).records;
     QByteArray rows = inlineRow({title});
-    for (const QString &record : records.mid(1)) {
-        QStringList cells;
-        Csv::forEachCell(record, [&cells](int, QStringView raw) {
-            cells << Csv::cellText(raw);
-            return true;
-        });
-        rows += inlineRow(cells);
-    }
+    for (const QString &record : records.mid(1))
+        rows += inlineRow(Csv::cells(record));
     return zipPackage(workbookParts(rows));
 }
 
@@ -482,6 +476,7 @@ private slots:
         folder.write(DataFiles::biosimilarNameList, fixtureFile("2026/bs-main.csv"));
         folder.write(DataFiles::biosimilarExceptionList, fixtureFile("2026/bs-exceptions.csv"));
         folder.write(DataFiles::deletionList, fixtureFile("2026/sakujo.csv"));
+        folder.write(DataFiles::selectionList, fixtureFile("2026/sentei.csv"));
         Run allCsv(folder);
         QVERIFY(allCsv.outcome.completed());
         QCOMPARE(allCsv.outcome.sources.passedOver.size(), 5); // broken.xlsx is never opened
@@ -613,6 +608,73 @@ private slots:
         QCOMPARE(sources.deletion.files, deletion);
         QCOMPARE(sources.olderMasters, older);
         QCOMPARE(run.outcome.deletionListNames, deletion.isEmpty() ? 0 : 372);
+    }
+
+    // The 選定療養 list, as published or saved as CSV: the lines of the brands
+    // on it carry its charge in the record; without it, or with one that
+    // cannot be used, the display list is the same and the run says why.
+    void selectionList_data()
+    {
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<int>("lines");             // the lines whose brand is on it
+        QTest::addColumn<QString>("file");          // the list that took part
+        QTest::addColumn<Problem::Kind>("problem"); // Missing: none
+        QTest::newRow("the workbook as published")
+            << "workbook" << 762 << selectionWorkbook2026 << Problem::Missing;
+        QTest::newRow("saved as CSV")
+            << "csv" << 762 << DataFiles::selectionList << Problem::Missing;
+        QTest::newRow("none in the folder") << "none" << 0 << "" << Problem::Missing;
+        QTest::newRow("a CSV file of its header alone")
+            << "header only" << 0 << "" << Problem::NoSelectionProducts;
+        QTest::newRow("a CSV file in another encoding")
+            << "shift-jis" << 0 << "" << Problem::WrongEncoding;
+        QTest::newRow("the list of 2026-06-01 beside an older one: the newest")
+            << "two dates" << 762 << selectionWorkbook2026 << Problem::Missing;
+    }
+
+    void selectionList()
+    {
+        QFETCH(QString, shape);
+        QFETCH(int, lines);
+        QFETCH(QString, file);
+        QFETCH(Problem::Kind, problem);
+        TestDataFolder folder;
+        folder.writePublishedWorkbooks2026(shape == "workbook" || shape == "two dates");
+        const QByteArray csv = fixtureFile("2026/sentei.csv");
+        if (shape == "csv")
+            folder.write(DataFiles::selectionList, csv);
+        else if (shape == "header only")
+            folder.write(DataFiles::selectionList, csv.left(csv.indexOf("1119702G1062")));
+        else if (shape == "shift-jis")
+            folder.write(DataFiles::selectionList, shiftJis()->fromUnicode(QString::fromUtf8(csv)));
+        else if (shape == "two dates") // the same list, said to be in force from 2024-10-01
+            folder.write("001234567.xlsx",
+                         workbookOf(QByteArray(csv).replace("※令和８年６月１日から",
+                                                            "※令和６年１０月１日から"),
+                                    "長期収載品の選定療養の対象医薬品リスト"));
+        const Run run(folder);
+        QVERIFY(run.outcome.completed());
+        const SelectionSource &selection = run.outcome.sources.selection;
+        QCOMPARE(selection.file, file);
+        QCOMPARE(selection.lines, lines);
+        QCOMPARE(selection.problem ? selection.problem->kind : Problem::Missing, problem);
+        const QByteArray list = folder.read(DataFiles::displayList);
+        const std::optional<ListRecord> record =
+            parseListRecord(folder.read(DataFiles::listRecord), list);
+        QVERIFY(record);
+        QCOMPARE(record->selections.size(), lines);
+        QCOMPARE(record->selectionFrom, lines ? QDate(2026, 6, 1) : QDate());
+        if (lines) {
+            const int lunesta =
+                int(linesOf(list).indexOf(QRegularExpression("^ルネスタ錠１ｍｇ,.*"))) + 1;
+            QCOMPARE(record->selections.value(lunesta),
+                     (SelectionDetails{"7.55", "9.1", "１ｍｇ１錠"}));
+        }
+        // The list itself is as without the 選定療養 list.
+        TestDataFolder without;
+        without.writePublishedWorkbooks2026();
+        QVERIFY(Run(without).outcome.completed());
+        QCOMPARE(list, without.read(DataFiles::displayList));
     }
 
     // A folder whose workbooks cannot give a right list ends the run with the

@@ -169,6 +169,10 @@ private slots:
         const NameDetails noted{NameSource::Master, "加算1,2", "a\tb\nc\\n"};
         record.names.insert(1, noted);
         record.names.insert(2, {NameSource::Deletion, "", ""});
+        record.selectionSource = "001684477.xlsx";
+        record.selectionFrom = QDate(2026, 6, 1);
+        const SelectionDetails selected{"0.45", "6.3", "５ｍｇ１錠"};
+        record.selections.insert(1, selected);
         QByteArray text = listRecordText(record, damage == "other list" ? "B,b\n" : list);
         if (damage == "garbage")
             text = QByteArray(300, '\x7f');
@@ -187,8 +191,12 @@ private slots:
         QCOMPARE(read.rows.at(1).transitionalUntil, QDate());
         QCOMPARE(read.rows.at(0).name, recorded ? noted : NameDetails());
         QCOMPARE(read.rows.at(1).name.source, recorded ? NameSource::Deletion : NameSource::None);
+        QCOMPARE(read.rows.at(0).selection, recorded ? selected : SelectionDetails());
+        QVERIFY(!read.rows.at(1).selection.isValid());
         if (recorded) {
             QCOMPARE(read.record->deletionDate, QString("令和8年3月26日"));
+            QCOMPARE(read.record->selectionSource, QString("001684477.xlsx"));
+            QCOMPARE(read.record->selectionFrom, QDate(2026, 6, 1));
             QCOMPARE(read.record->deletionSources, QStringList{"sakujo.csv"});
             QCOMPARE(read.record->masterDate, QString("令和7年8月14日適用"));
             QCOMPARE(read.record->converted, record.converted);
