@@ -17,9 +17,9 @@ if [ -z "${RAVO_DIR:-}" ]; then
     export RAVO_DIR="$PWD/$build/demo"
     rm -rf "$RAVO_DIR"
     mkdir -p "$RAVO_DIR"
-    # The lists as they are published, and a short display list to start
-    # with: "変換" reads the workbooks.
-    cp sample/published/*.xlsx sample/ippan.csv "$RAVO_DIR/"
+    # The lists of 2026 as they are published, and a short display list to
+    # start with: "変換" reads the workbooks.
+    cp sample/published-2026/*.xlsx sample/ippan.csv "$RAVO_DIR/"
 fi
 echo "Data folder: $RAVO_DIR"
 
