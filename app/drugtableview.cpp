@@ -29,7 +29,8 @@ void setCell(QStandardItemModel *model, int row, int column, const QString &text
 }
 
 // What the list's record says of a row, kept in its cells.
-void setNotes(QStandardItemModel *model, int row, const DisplayRow &line, const DisplayList &list)
+void setNotes(QStandardItemModel *model, int row, const DisplayRow &line, const DisplayList &list,
+              const QDate &today)
 {
     const QModelIndex brand = model->index(row, 0);
     if (line.transitionalUntil.isValid())
@@ -37,7 +38,8 @@ void setNotes(QStandardItemModel *model, int row, const DisplayRow &line, const 
     if (line.selection.isValid()) {
         const QDate from = list.record ? list.record->selectionFrom : QDate();
         model->setData(brand, selectionNotes(line.selection, from), notesRole);
-        model->setData(brand, QStringList{selectionCopyNote(line.selection, from)}, copyNotesRole);
+        model->setData(brand, QStringList{selectionCopyNote(line.selection, from, today)},
+                       copyNotesRole);
         model->setData(brand, selectionBadge(), badgeRole);
     }
     if (line.name.source == NameSource::None)
@@ -67,7 +69,7 @@ void resetModel(QStandardItemModel *model)
     setHeaderItems(model);
 }
 
-void fillModel(QStandardItemModel *model, const DisplayList &list)
+void fillModel(QStandardItemModel *model, const DisplayList &list, const QDate &today)
 {
     const QVector<DisplayRow> &rows = list.rows;
     if (rows.size() > model->rowCount())
@@ -90,7 +92,7 @@ void fillModel(QStandardItemModel *model, const DisplayList &list)
         for (int row = 0; row < order.size(); ++row) {
             setCell(model, row, 0, order.at(row)->brand);
             setCell(model, row, 1, order.at(row)->generic);
-            setNotes(model, row, *order.at(row), list);
+            setNotes(model, row, *order.at(row), list, today);
         }
     }
     if (!order.isEmpty())

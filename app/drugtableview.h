@@ -44,8 +44,9 @@ QStandardItemModel *createModel(QObject *parent);
 void resetModel(QStandardItemModel *model);
 
 // Writes the list's rows into an empty model, first growing it in one step
-// when they are more than its rows.
-void fillModel(QStandardItemModel *model, const DisplayList &list);
+// when they are more than its rows; what the list's record says of them is
+// worded as of `today`.
+void fillModel(QStandardItemModel *model, const DisplayList &list, const QDate &today);
 
 // Attaches the model to the view, sorts by brand name ascending and sizes
 // columns and rows.

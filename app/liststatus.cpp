@@ -173,12 +173,12 @@ QStringList selectionNotes(const SelectionDetails &selection, const QDate &from)
     return notes;
 }
 
-QString selectionCopyNote(const SelectionDetails &selection, const QDate &from)
+QString selectionCopyNote(const SelectionDetails &selection, const QDate &from, const QDate &today)
 {
-    QString note = translated("選定療養 %1あたり %2円（税抜").arg(selection.unit, selection.charge);
-    if (from.isValid())
-        note += translated("、%1から").arg(eraDate(from));
-    return note + translated("）");
+    const QString charge = translated("%1円/%2").arg(selection.charge, selection.unit);
+    if (from.isValid() && from > today)
+        return translated("選定療養 %1（税抜、%2から）").arg(charge, eraDate(from));
+    return translated("選定療養 %1（税抜）").arg(charge);
 }
 
 QString selectionBadge()

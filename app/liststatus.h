@@ -44,10 +44,11 @@ QString deletionBadge();
 
 // A brand on the 選定療養 list of `from`: 「選定療養の対象（令和8年6月1日から）」,
 // the charge per unit before tax 「先発品を選ぶと ２ｍｇ１錠あたり 0.55円（税抜）」
-// and the highest generic price; and the same in the few words of a copy's
-// message.
+// and the highest generic price; and the charge in the few words a copy's
+// message has room for, 「選定療養 0.55円/２ｍｇ１錠（税抜）」, with the
+// day where the list is not in force yet on `today`.
 QStringList selectionNotes(const SelectionDetails &selection, const QDate &from);
-QString selectionCopyNote(const SelectionDetails &selection, const QDate &from);
+QString selectionCopyNote(const SelectionDetails &selection, const QDate &from, const QDate &today);
 
 // The word such a brand shows in the table.
 QString selectionBadge();

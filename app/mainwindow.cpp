@@ -215,7 +215,7 @@ std::optional<int> MainWindow::showDisplayList(int rowHeight)
         listLabel->setToolTip(listLabel->text());
         return std::nullopt;
     }
-    DrugTableView::fillModel(model, list);
+    DrugTableView::fillModel(model, list, clock().date());
     DrugTableView::setupView(ui->tableView, model, rowHeight);
     const ListStatus status = listStatus(list.rows.size(), list.record, clock().date());
     listLabel->setText(status.text);

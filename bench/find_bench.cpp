@@ -60,7 +60,7 @@ int main(int argc, char *argv[])
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 51;
     QStandardItemModel model;
     DrugTableView::resetModel(&model);
-    DrugTableView::fillModel(&model, tenThousandRows());
+    DrugTableView::fillModel(&model, tenThousandRows(), QDate::currentDate());
     const QString nothing = foldForFind(QStringLiteral("ぞるげんすま")); // in no row
 
     int found = -1;

@@ -57,7 +57,7 @@ int reportOperations()
         const DisplayList list = readDisplayList(folder);
         read.push_back(timer.nsecsElapsed());
         timer.start();
-        DrugTableView::fillModel(model, list);
+        DrugTableView::fillModel(model, list, QDate::currentDate());
         fill.push_back(timer.nsecsElapsed());
         timer.start();
         DrugTableView::setupView(&view, model, DrugTableView::startupRowHeight);
