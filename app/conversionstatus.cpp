@@ -204,15 +204,9 @@ QString workbookReason(const Problem &problem)
 // Why a file was passed over, in a few words.
 QString problemReason(const Problem &problem)
 {
-    switch (problem.kind) {
-    case Problem::LineTooLong:
-    case Problem::CellTooLong:
-    case Problem::TooManyBytes:
-    case Problem::PackageTooLarge:
-    case Problem::PartTooLarge:
-    case Problem::TooManyCells:
-    case Problem::SheetTooLarge:
+    if (!sizeReason(problem).isEmpty())
         return sizeReason(problem);
+    switch (problem.kind) {
     case Problem::WrongEncoding:
         return translated("文字コード %1 で読めない文字があります").arg(problem.encoding);
     case Problem::NoSelectionProducts:

@@ -2,21 +2,7 @@
 
 #include "convert/mastersheets.h"
 #include "data/csvrecords.h"
-
-namespace
-{
-constexpr int fullProductCodeChars = 12;
-
-bool isFullProductCode(QStringView text)
-{
-    if (text.size() != fullProductCodeChars)
-        return false;
-    for (const QChar c : text)
-        if (c.unicode() > 0x7f || !c.isLetterOrNumber())
-            return false;
-    return true;
-}
-} // namespace
+#include "data/lines.h"
 
 ExceptionCodes exceptionCodesFrom(const QStringList &records)
 {

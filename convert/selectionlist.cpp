@@ -2,6 +2,7 @@
 
 #include "data/csvrecords.h"
 #include "data/japanesedates.h"
+#include "data/lines.h"
 
 #include <QRegularExpression>
 
@@ -11,7 +12,6 @@ namespace
 {
 // The header stands below a title and the date it is in force from.
 constexpr int rowsSearchedForAHeader = 10;
-constexpr int fullProductCodeChars = 12;
 
 const QString productCodeHeader = QStringLiteral("薬価基準収載医薬品コード");
 const QString highestGenericHeader = QStringLiteral("後発医薬品最高価格");
@@ -65,16 +65,6 @@ QDate startDate(const QVector<QStringList> &rows, const Layout &layout)
                 return date;
         }
     return QDate();
-}
-
-bool isFullProductCode(const QString &text)
-{
-    if (text.size() != fullProductCodeChars)
-        return false;
-    for (const QChar c : text)
-        if (c.unicode() > 0x7f || !c.isLetterOrNumber())
-            return false;
-    return true;
 }
 
 bool isAmount(const QString &text)

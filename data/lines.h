@@ -39,3 +39,7 @@ void pickFields(QStringView line, const int (&numbers)[Count], QStringView *cons
 
 // A code without its last three characters; empty for three or fewer.
 QStringView lookupKey(QStringView code);
+
+// Whether `text` is a product's whole 薬価基準収載医薬品コード: 12 ASCII
+// letters or digits.
+bool isFullProductCode(QStringView text);

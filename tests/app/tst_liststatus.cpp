@@ -31,6 +31,18 @@ ListRecord demoRecord()
     return record;
 }
 
+// The tooltip `view` shows over the cell at `index`, or nothing.
+QString toolTipOf(QTableView *view, const QModelIndex &index)
+{
+    QToolTip::hideText(); // it goes after a moment
+    if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }))
+        return QStringLiteral("(a tooltip that stays)");
+    const QPoint at = view->visualRect(index).center();
+    QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
 // The window on a folder, on the day `today`.
 struct Shown {
     explicit Shown(const QDate &today, bool withRecord = true)
@@ -62,16 +74,7 @@ struct Shown {
     }
 
     // The tooltip the cell shows, or nothing.
-    QString toolTip(const QModelIndex &index) const
-    {
-        QToolTip::hideText(); // it goes after a moment
-        if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }))
-            return QStringLiteral("(a tooltip that stays)");
-        const QPoint at = view->visualRect(index).center();
-        QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(view->viewport(), &help);
-        return QToolTip::isVisible() ? QToolTip::text() : QString();
-    }
+    QString toolTip(const QModelIndex &index) const { return toolTipOf(view, index); }
 
     TestDataFolder folder;
     std::unique_ptr<MainWindow> window;
@@ -196,12 +199,8 @@ private slots:
         QCOMPARE(generic.data(DrugTableView::badgeRole).toString(), badge);
         auto *view = window.findChild<QTableView *>("tableView");
         view->setColumnWidth(1, 600); // the tooltip says no more than the master's words
-        QToolTip::hideText();
-        QVERIFY(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+        QCOMPARE(toolTipOf(view, generic), said);
         const QPoint at = view->visualRect(generic).center();
-        QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(view->viewport(), &help);
-        QCOMPARE(QToolTip::isVisible() ? QToolTip::text() : QString(), said);
 
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
         const QString name = generic.data().toString();
@@ -338,13 +337,8 @@ private slots:
         QCOMPARE(cell.data(DrugTableView::badgeRole).toString(), said.isEmpty() ? "" : "選定");
         auto *view = window.findChild<QTableView *>("tableView");
         view->setColumnWidth(0, 400); // the tooltip says no more than the list's words
-        QToolTip::hideText();
-        QVERIFY(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
-        const QPoint at = view->visualRect(cell).center();
-        QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(view->viewport(), &help);
-        QCOMPARE(QToolTip::isVisible() ? QToolTip::text() : QString(), said);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(toolTipOf(view, cell), said);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
         QCOMPARE(QGuiApplication::clipboard()->text(), brand);
         QCOMPARE(window.statusBar()->currentMessage(),
                  "コピーしました: " + brand + (told.isEmpty() ? QString() : "。" + told));
