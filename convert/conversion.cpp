@@ -116,14 +116,13 @@ private:
             return nothingProduced();
         if (matched.flaggedBrands > 0 && matched.flaggedWithCurrentName == 0)
             return Problem(Problem::NoGenericNames).about(masterPath);
-        if (auto problem = displayList.commit(matched.lines, recordOf(matched)))
+        const ListRecord record = recordOf(matched);
+        if (auto problem = displayList.commit(matched.lines, record))
             return problem;
         outcome.writtenInUtf8Instead = displayList.notEncodableIn();
         outcome.linesWritten = matched.lines.size();
         outcome.brandsWithoutName = matched.flaggedWithoutName;
-        if (selection)
-            outcome.sources.selection.lines =
-                int(selectedLines(*lines.productLines, matched.brandPositions, *selection).size());
+        outcome.sources.selection.lines = record.selections.size();
         outcome.deletionListNames =
             int(std::count_if(matched.names.begin(), matched.names.end(), [](const NameDetails &n) {
                 return n.source == NameSource::Deletion;
