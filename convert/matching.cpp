@@ -287,6 +287,13 @@ private:
     const ExceptionCodes *exceptionSheets[2];
 };
 
+// A view that is never null: a cell a record lacks reads as empty, and
+// joining a null view would copy from a null pointer.
+QStringView textOf(QStringView view)
+{
+    return view.isNull() ? QStringView(u"") : view;
+}
+
 NameDetails detailsOf(const NameEntry &name)
 {
     return {name.source, name.addition.toString(), name.note.toString()};
@@ -304,8 +311,8 @@ MatchedLines matchBrandsToGenerics(const QStringList &productLines, const Master
     MatchedLines matched;
     const auto addLine = [&](const ProductRecord &brand, int position, const NameEntry *name,
                              const QString &otherwise) {
-        matched.lines.append(brand.brand % QLatin1Char(',') %
-                             (name ? name->name : QStringView(otherwise)));
+        matched.lines.append(textOf(brand.brand) % QLatin1Char(',') %
+                             (name ? textOf(name->name) : QStringView(otherwise)));
         matched.names.append(name ? detailsOf(*name) : NameDetails());
         matched.brandPositions.append(position);
     };
