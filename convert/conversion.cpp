@@ -4,6 +4,7 @@
 #include "convert/folderworkbooks.h"
 #include "convert/matching.h"
 #include "convert/selectionlist.h"
+#include "data/csvrecords.h"
 #include "data/datafiles.h"
 #include "data/datafolder.h"
 #include "data/japanesedates.h"
@@ -178,6 +179,12 @@ private:
         return !csvFile.isEmpty() && !folder.holds(csvFile);
     }
 
+    // Whether any of a master's sheets comes from the folder's workbooks.
+    bool fromWorkbooks(const MasterFiles &files) const
+    {
+        return fromWorkbooks(files.names) || fromWorkbooks(files.exceptions);
+    }
+
     // Workbooks supply the lists that have no CSV file; with a CSV file
     // for each, none is opened. A workbook that cannot be read ends the
     // run where the price list or the master comes from workbooks (it may
@@ -188,7 +195,7 @@ private:
         bool needed = productsFromWorkbooks || fromWorkbooks(DataFiles::selectionList);
         bool requiredFromWorkbooks = productsFromWorkbooks;
         for (const MasterFiles &files : masterFiles) {
-            const bool fromBooks = fromWorkbooks(files.names) || fromWorkbooks(files.exceptions);
+            const bool fromBooks = fromWorkbooks(files);
             needed = needed || fromBooks;
             if (files.kind == Kind::Master)
                 requiredFromWorkbooks = requiredFromWorkbooks || fromBooks;
@@ -211,7 +218,7 @@ private:
             for (const PublishedLists::Selection &list : lists.selectionLists)
                 outcome.sources.passedOver.append(list.fileName);
         for (const MasterFiles &files : masterFiles) {
-            if (fromWorkbooks(files.names) || fromWorkbooks(files.exceptions)) {
+            if (fromWorkbooks(files)) {
                 if (auto problem = workbooks.ambiguousMasters(files.kind))
                     return problem;
                 outcome.sources.olderMasters += workbooks.olderMasters(files.kind);
@@ -334,27 +341,33 @@ private:
             if (auto problem = readCsvList(DataFiles::selectionList, masterReader(), records))
                 outcome.sources.selection.problem = problem;
             else
-                takeSelectionList(DataFiles::selectionList, SelectionList::cellsOf(records));
+                takeSelectionList(DataFiles::selectionList,
+                                  SelectionList::read(Csv::rows(records)));
             return;
         }
         // The newest by the day it is in force from; of one day, the first.
-        const PublishedLists::Selection *newest = nullptr;
-        QDate newestFrom;
-        for (const PublishedLists::Selection &list : workbooks.lists().selectionLists) {
-            const std::optional<SelectionList::List> read = SelectionList::read(list.sheet->rows);
-            if (!newest || (read && read->from > newestFrom)) {
-                newest = &list;
-                newestFrom = read ? read->from : QDate();
+        const QVector<PublishedLists::Selection> &lists = workbooks.lists().selectionLists;
+        if (lists.isEmpty())
+            return;
+        QString newestFile = lists.first().fileName;
+        std::optional<SelectionList::List> newest = SelectionList::read(lists.first().sheet->rows);
+        QDate newestFrom = newest ? newest->from : QDate();
+        for (const PublishedLists::Selection &list : lists.mid(1)) {
+            std::optional<SelectionList::List> read = SelectionList::read(list.sheet->rows);
+            if (read && read->from > newestFrom) {
+                newestFile = list.fileName;
+                newestFrom = read->from;
+                newest = std::move(read);
             }
         }
-        if (newest)
-            takeSelectionList(newest->fileName, newest->sheet->rows);
+        takeSelectionList(newestFile, std::move(newest));
     }
 
-    void takeSelectionList(const QString &fileName, const QVector<QStringList> &rows)
+    // Takes the list read from `fileName`; none is one that holds no product.
+    void takeSelectionList(const QString &fileName, std::optional<SelectionList::List> read)
     {
         SelectionSource &source = outcome.sources.selection;
-        selection = SelectionList::read(rows);
+        selection = std::move(read);
         if (!selection) {
             source.problem = Problem(Problem::NoSelectionProducts).about(folder.filePath(fileName));
             return;

@@ -1,5 +1,6 @@
 #include "convert/mastersheets.h"
 
+#include "convert/sheetheader.h"
 #include "data/csvrecords.h"
 #include "data/japanesedates.h"
 
@@ -7,9 +8,6 @@ namespace MasterSheets
 {
 namespace
 {
-// A header stands below the title and date rows.
-constexpr int rowsSearchedForAHeader = 10;
-
 const QString codeHeader = QStringLiteral("一般名コード");
 const QString nameHeader = QStringLiteral("一般名処方の標準的な記載");
 const QString additionHeader = QStringLiteral("一般名処方加算対象");
@@ -26,10 +24,8 @@ const QStringList deletionFileWords{QStringLiteral("sakujo"), QStringLiteral("�
 
 int columnOf(const QStringList &cells, const QString &header)
 {
-    for (int i = 0; i < cells.size(); ++i)
-        if (cells.at(i).trimmed().startsWith(header))
-            return i;
-    return -1;
+    return SheetHeader::columnWhere(
+        cells, [&header](const QString &cell) { return cell.startsWith(header); });
 }
 
 std::optional<Layout> layoutOfHeader(const QStringList &cells, int row)
@@ -57,18 +53,12 @@ bool containsAny(const QString &text, const QStringList &words)
 
 std::optional<Layout> findLayout(const QVector<QStringList> &rows)
 {
-    for (int row = 0; row < qMin(rowsSearchedForAHeader, int(rows.size())); ++row)
-        if (std::optional<Layout> layout = layoutOfHeader(rows.at(row), row))
-            return layout;
-    return std::nullopt;
+    return SheetHeader::find<Layout>(rows, layoutOfHeader);
 }
 
 std::optional<Layout> findLayout(const QStringList &records)
 {
-    for (int row = 0; row < qMin(rowsSearchedForAHeader, int(records.size())); ++row)
-        if (std::optional<Layout> layout = layoutOfHeader(Csv::cells(records.at(row)), row))
-            return layout;
-    return std::nullopt;
+    return findLayout(Csv::rows(records, SheetHeader::rowsSearched));
 }
 
 Layout headerlessNames()
@@ -88,14 +78,6 @@ Layout headerlessExceptions()
 QVector<QStringList> titleRows(const QVector<QStringList> &rows, const Layout &layout)
 {
     return rows.mid(0, qMax(0, layout.headerRow));
-}
-
-QVector<QStringList> titleRows(const QStringList &records, const Layout &layout)
-{
-    QVector<QStringList> rows;
-    for (int row = 0; row < qMin(layout.headerRow, int(records.size())); ++row)
-        rows.append(Csv::cells(records.at(row)));
-    return rows;
 }
 
 Kind kindOf(const QVector<QStringList> &titleRows, const QString &fileName)

@@ -33,8 +33,8 @@ struct Layout {
 };
 
 // The layout of a names or exception sheet: its header is the row, within
-// its first ten, that holds both 一般名コード and 一般名処方の標準的な記載;
-// none where no row does.
+// its first ones (see SheetHeader), that holds both 一般名コード and
+// 一般名処方の標準的な記載; none where no row does.
 std::optional<Layout> findLayout(const QVector<QStringList> &rows);
 // The same for a sheet saved as CSV, from its records.
 std::optional<Layout> findLayout(const QStringList &records);
@@ -47,7 +47,6 @@ Layout headerlessExceptions();
 
 // The rows above a sheet's header: its title and its date.
 QVector<QStringList> titleRows(const QVector<QStringList> &rows, const Layout &layout);
-QVector<QStringList> titleRows(const QStringList &records, const Layout &layout);
 
 // Which master a names sheet belongs to: what its title rows say (バイオ,
 // 削除), or failing them its file name (_bs_, sakujo), or else the master

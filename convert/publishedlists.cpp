@@ -2,6 +2,8 @@
 
 #include "convert/matching.h"
 #include "convert/selectionlist.h"
+#include "convert/sheetheader.h"
+#include "data/csvrecords.h"
 #include "data/japanesedates.h"
 #include "data/lines.h"
 
@@ -92,7 +94,8 @@ QStringList missingKinds(const QStringList &kinds)
 
 QString masterDate(const QStringList &records)
 {
-    const std::optional<MasterSheets::Layout> layout = MasterSheets::findLayout(records);
-    return layout ? MasterSheets::titleDate(MasterSheets::titleRows(records, *layout)) : QString();
+    const QVector<QStringList> rows = Csv::rows(records, SheetHeader::rowsSearched);
+    const std::optional<MasterSheets::Layout> layout = MasterSheets::findLayout(rows);
+    return layout ? MasterSheets::titleDate(MasterSheets::titleRows(rows, *layout)) : QString();
 }
 } // namespace PublishedLists

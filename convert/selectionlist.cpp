@@ -1,6 +1,6 @@
 #include "convert/selectionlist.h"
 
-#include "data/csvrecords.h"
+#include "convert/sheetheader.h"
 #include "data/japanesedates.h"
 #include "data/lines.h"
 
@@ -10,9 +10,6 @@ namespace SelectionList
 {
 namespace
 {
-// The header stands below a title and the date it is in force from.
-constexpr int rowsSearchedForAHeader = 10;
-
 const QString productCodeHeader = QStringLiteral("薬価基準収載医薬品コード");
 const QString highestGenericHeader = QStringLiteral("後発医薬品最高価格");
 const QString unitHeader = QStringLiteral("規格");
@@ -27,32 +24,30 @@ struct Layout {
 
 int columnOf(const QStringList &cells, const QString &header)
 {
-    for (int i = 0; i < cells.size(); ++i)
-        if (cells.at(i).trimmed() == header)
-            return i;
-    return -1;
+    return SheetHeader::columnWhere(cells,
+                                    [&header](const QString &cell) { return cell == header; });
 }
 
 // 価格差の２分の１, 価格差の４分の１, in either width.
 int chargeColumnOf(const QStringList &cells)
 {
     static const QRegularExpression share(QStringLiteral("^価格差の.+分の[1１]$"));
-    for (int i = 0; i < cells.size(); ++i)
-        if (share.match(cells.at(i).trimmed()).hasMatch())
-            return i;
-    return -1;
+    return SheetHeader::columnWhere(
+        cells, [](const QString &cell) { return share.match(cell).hasMatch(); });
+}
+
+std::optional<Layout> layoutOfHeader(const QStringList &cells, int row)
+{
+    const Layout layout{row, columnOf(cells, productCodeHeader), chargeColumnOf(cells),
+                        columnOf(cells, highestGenericHeader), columnOf(cells, unitHeader)};
+    if (layout.productCode < 0 || layout.charge < 0)
+        return std::nullopt;
+    return layout;
 }
 
 std::optional<Layout> findLayout(const QVector<QStringList> &rows)
 {
-    for (int row = 0; row < qMin(rowsSearchedForAHeader, int(rows.size())); ++row) {
-        const QStringList &cells = rows.at(row);
-        Layout layout{row, columnOf(cells, productCodeHeader), chargeColumnOf(cells),
-                      columnOf(cells, highestGenericHeader), columnOf(cells, unitHeader)};
-        if (layout.productCode >= 0 && layout.charge >= 0)
-            return layout;
-    }
-    return std::nullopt;
+    return SheetHeader::find<Layout>(rows, layoutOfHeader);
 }
 
 // The date in the rows above the header, written as 「※令和８年６月１日から」.
@@ -100,14 +95,5 @@ std::optional<List> read(const QVector<QStringList> &rows)
     if (list.products.isEmpty())
         return std::nullopt;
     return list;
-}
-
-QVector<QStringList> cellsOf(const QStringList &records)
-{
-    QVector<QStringList> rows;
-    rows.reserve(records.size());
-    for (const QString &record : records)
-        rows.append(Csv::cells(record));
-    return rows;
 }
 } // namespace SelectionList

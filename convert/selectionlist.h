@@ -38,6 +38,4 @@ bool isSelectionList(const QVector<QStringList> &rows);
 // none where they are not the list's, or hold no product with a charge.
 std::optional<List> read(const QVector<QStringList> &rows);
 
-// The cells of a sheet saved as CSV, record by record (see Csv).
-QVector<QStringList> cellsOf(const QStringList &records);
 } // namespace SelectionList

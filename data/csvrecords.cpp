@@ -143,6 +143,16 @@ QStringList cells(QStringView record)
     return texts;
 }
 
+QVector<QStringList> rows(const QStringList &records, int count)
+{
+    const int taken = count < 0 ? int(records.size()) : qMin(count, int(records.size()));
+    QVector<QStringList> cellsOfRecords;
+    cellsOfRecords.reserve(taken);
+    for (int i = 0; i < taken; ++i)
+        cellsOfRecords.append(cells(records.at(i)));
+    return cellsOfRecords;
+}
+
 int cellCount(QStringView record)
 {
     int count = 0;

@@ -59,6 +59,9 @@ int cellCount(QStringView record);
 // The texts of a record's cells, in order.
 QStringList cells(QStringView record);
 
+// The cells of the first `count` records (of all where `count` is -1).
+QVector<QStringList> rows(const QStringList &records, int count = -1);
+
 // A record as a spreadsheet writes it: cells joined by commas, a cell that
 // holds a comma, a quote or a line break quoted with its quotes doubled.
 // cellText of each of its cells gives the cell back.
